@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+// A file the program could not read or write. what() is UTF-8 text fit to show
+// the user: the reason in Japanese, then the file name on its own line.
+class JishoError : public std::runtime_error {
+public:
+    JishoError(const std::string &reason, const std::filesystem::path &file);
+
+    const std::string &reason() const noexcept { return reason_; }
+    const std::filesystem::path &file() const noexcept { return file_; }
+
+private:
+    std::string reason_;
+    std::filesystem::path file_;
+};
+
+// The reasons, in the user's words.
+namespace jisho_message {
+inline constexpr const char *kFileNotFound = "ﾌｧｲﾙが見つかりません";
+inline constexpr const char *kFolderNotFound = "フォルダが見つかりません";
+inline constexpr const char *kNoAccess = "ファイルにアクセスする権限がありません";
+inline constexpr const char *kOpenFailed = "ファイルを開けませんでした";
+inline constexpr const char *kIsFolder = "ファイルではなくフォルダです";
+inline constexpr const char *kReadFailed = "ファイルを読み込めませんでした";
+inline constexpr const char *kDiskFull = "ディスクの空き容量が足りません";
+inline constexpr const char *kTooLarge = "ファイルが大きすぎて書き込めません";
+inline constexpr const char *kWriteFailed = "ファイルに書き込めませんでした";
+inline constexpr const char *kTooManyEntries = "ごめんなさい、このバージョンは100語までしか読み込めないの。";
+} // namespace jisho_message
+
+// The reason that best explains a failed open or write of `file`, from the
+// system's error number and what the file system says about the path.
+const char *reasonForOpenError(int errorNumber, const std::filesystem::path &file);
+const char *reasonForWriteError(int errorNumber);
+
+// The path as UTF-8 text for messages.
+std::string displayName(const std::filesystem::path &file);

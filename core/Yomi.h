@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The reading with hiragana turned into katakana and every hyphen (0x815D) removed.
+std::string ToKatakana(std::string_view reading);
+
+// The key that puts katakana readings in Japanese dictionary order: voiced,
+// semi-voiced and small kana fold to their plain kana, and the long-vowel mark
+// becomes the vowel of the kana before it (or vanishes when there is none).
+std::string ToSortKey(std::string_view katakana);
