@@ -7,13 +7,13 @@
 // A file the program could not read or write. what() is UTF-8 text fit to show
 // the user: the reason in Japanese, then the file name on its own line.
 class JishoError : public std::runtime_error {
-public:
+  public:
     JishoError(const std::string &reason, const std::filesystem::path &file);
 
     const std::string &reason() const noexcept { return reason_; }
     const std::filesystem::path &file() const noexcept { return file_; }
 
-private:
+  private:
     std::string reason_;
     std::filesystem::path file_;
 };

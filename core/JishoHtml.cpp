@@ -8,11 +8,8 @@ namespace {
 
 constexpr std::string_view kNewLine = "\r\n";
 constexpr std::string_view kHead[] = {
-    "<HTML>",
-    "<HEAD>",
-    "<META NAME=\"GENERATOR\" CONTENT=\"KORVANE SOFT TEXT-HTML Converter Quolma 1.1\">",
-    "</HEAD>",
-    "<BODY>",
+    "<HTML>",  "<HEAD>", "<META NAME=\"GENERATOR\" CONTENT=\"KORVANE SOFT TEXT-HTML Converter Quolma 1.1\">",
+    "</HEAD>", "<BODY>",
 };
 constexpr std::string_view kTail[] = {"</BODY>", "</HTML>"};
 constexpr std::string_view kHinshiOpen = "\x81\x6B";  // 〔
@@ -20,8 +17,7 @@ constexpr std::string_view kHinshiClose = "\x81\x6C"; // 〕
 
 // Emits the page piece by piece to `out(std::string_view)`, so that large
 // bodies go out as they stand, never copied into one document first.
-template <typename Out>
-void emitPage(Out &&out, std::span<const TJisho> entries, const TagSettings &tags)
+template <typename Out> void emitPage(Out &&out, std::span<const TJisho> entries, const TagSettings &tags)
 {
     for (std::string_view line : kHead) {
         out(line);

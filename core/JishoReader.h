@@ -31,7 +31,7 @@ struct LoadedJisho {
 // again). ";" starts a comment, an empty line is ignored, and any other line is
 // appended to the body of the entry opened last.
 class JishoParser {
-public:
+  public:
     // `expectedSize`, when known (non-zero), lets long fields reserve their room
     // once instead of growing by copies.
     explicit JishoParser(ShowErrorFn showError, std::uint64_t expectedSize = 0);
@@ -43,7 +43,7 @@ public:
     // Ends the input and gives every entry its katakana reading and sort key.
     LoadedJisho finish();
 
-private:
+  private:
     enum class Line { Start, Entry, Comment, Body };
 
     void consume(std::string_view segment);
@@ -66,9 +66,8 @@ private:
 
 // Loads a word list from `in` and returns it, reading `blockSize` bytes at a
 // time. A read failure raises JishoError naming `name`.
-LoadedJisho ParseJisho(std::istream &in, const ShowErrorFn &showError,
-                       const std::filesystem::path &name = {}, std::size_t blockSize = kReadBlockSize,
-                       std::uint64_t expectedSize = 0);
+LoadedJisho ParseJisho(std::istream &in, const ShowErrorFn &showError, const std::filesystem::path &name = {},
+                       std::size_t blockSize = kReadBlockSize, std::uint64_t expectedSize = 0);
 
 // Makes a completed load the program's dictionary (Jisho and JishoCount).
 void InstallJisho(LoadedJisho &&loaded);

@@ -11,7 +11,7 @@
 //
 // The one place where the core talks to the operating system directly.
 class SafeFile {
-public:
+  public:
     // Raises JishoError when the target cannot be written.
     explicit SafeFile(const std::filesystem::path &target);
     ~SafeFile();
@@ -25,7 +25,7 @@ public:
     // Flushes, closes and puts the file in place; raises JishoError on failure.
     void commit();
 
-private:
+  private:
     [[noreturn]] void fail(int errorNumber);
 
     std::filesystem::path target_;

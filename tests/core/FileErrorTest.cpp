@@ -1,0 +1,162 @@
+// Real files and folders: what the user sees when a file cannot be read or
+// written, and that nothing is lost when it happens.
+#include "core/JishoError.h"
+#include "core/JishoHtml.h"
+#include "core/JishoReader.h"
+
+#include "Sjis.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Names with Japanese characters, as UTF-8 file names.
+const fs::path kJapaneseFolder = fs::path(u8"単語帳");
+const fs::path kJapaneseFile = fs::path(u8"辞書データ.txt");
+
+class FileFixture : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        const std::string earlier = sj("*あ#亜\r\nbody\r\n");
+        writeBytes(dir_ / "earlier.txt", earlier);
+        ReadJishoFile(dir_ / "earlier.txt", {});
+        earlierTable_ = Jisho;
+        earlierCount_ = JishoCount;
+    }
+    void TearDown() override
+    {
+        ClearJisho();
+        JishoCount = 0;
+    }
+    void expectEarlierLoadKept()
+    {
+        EXPECT_EQ(JishoCount, earlierCount_);
+        EXPECT_TRUE(Jisho == earlierTable_) << "the table changed after a failed load";
+    }
+
+    TempDir dir_;
+    TJishoTable earlierTable_;
+    int earlierCount_ = 0;
+};
+
+struct ReadFailure {
+    const char *name;
+    std::function<fs::path(const TempDir &)> makeInput;
+    const char *reason;
+};
+
+void PrintTo(const ReadFailure &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ReadFailureTest : public FileFixture, public testing::WithParamInterface<ReadFailure> {};
+
+TEST_P(ReadFailureTest, ReportsAndKeepsTheEarlierLoad)
+{
+    const fs::path input = GetParam().makeInput(dir_);
+    try {
+        ReadJishoFile(input, {});
+        FAIL() << "the load should have failed";
+    } catch (const JishoError &e) {
+        EXPECT_STREQ(e.reason().c_str(), GetParam().reason);
+        EXPECT_EQ(std::string(e.what()), std::string(GetParam().reason) + "\n" + displayName(input));
+    }
+    expectEarlierLoadKept();
+}
+
+std::vector<ReadFailure> readFailures()
+{
+    std::vector<ReadFailure> cases{
+        ReadFailure{"MissingFile", [](const TempDir &d) { return d / "missing.txt"; },
+                    "ﾌｧｲﾙが見つかりません"},
+        ReadFailure{"MissingJapaneseFile", [](const TempDir &d) { return d / kJapaneseFile; },
+                    "ﾌｧｲﾙが見つかりません"},
+        ReadFailure{"MissingFolder", [](const TempDir &d) { return d / "no folder" / "words.txt"; },
+                    jisho_message::kFolderNotFound},
+        ReadFailure{"FolderGiven",
+                    [](const TempDir &d) {
+                        fs::create_directory(d / kJapaneseFolder);
+                        return d / kJapaneseFolder;
+                    },
+                    jisho_message::kIsFolder}};
+#ifdef __linux__
+    // Opens fine, then fails at the first read.
+    cases.push_back({"ReadErrorAfterOpen", [](const TempDir &) { return fs::path("/proc/self/mem"); },
+                     jisho_message::kReadFailed});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadFailureTest, testing::ValuesIn(readFailures()),
+                         [](const testing::TestParamInfo<ReadFailure> &info) { return info.param.name; });
+
+TEST_F(FileFixture, JapaneseNamesLoad)
+{
+    fs::create_directory(dir_ / kJapaneseFolder);
+    const fs::path input = dir_ / kJapaneseFolder / kJapaneseFile;
+    writeBytes(input, sj("*い\r\n*あ\r\n"));
+    ReadJishoFile(input, {});
+    EXPECT_EQ(JishoCount, 2);
+    EXPECT_EQ(Jisho[1].Yomi[0], sj("い")) << "file order until sorted";
+}
+
+struct WriteFailure {
+    const char *name;
+    std::function<fs::path(const TempDir &)> makeOutput;
+    const char *reason;
+};
+
+void PrintTo(const WriteFailure &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WriteFailureTest : public testing::TestWithParam<WriteFailure> {};
+
+TEST_P(WriteFailureTest, ReportsAndLeavesNothingBehind)
+{
+    TempDir dir;
+    writeBytes(dir / "existing.html", "the user's earlier page");
+    const fs::path output = GetParam().makeOutput(dir);
+    const std::size_t entriesBefore = dir.countEntries();
+    try {
+        WriteJishoHtml(output, {}, TagSettings{});
+        FAIL() << "the output should have failed";
+    } catch (const JishoError &e) {
+        EXPECT_STREQ(e.reason().c_str(), GetParam().reason);
+    }
+    EXPECT_EQ(readBytes(dir / "existing.html"), "the user's earlier page");
+    EXPECT_EQ(dir.countEntries(), entriesBefore) << "no file was created or left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, WriteFailureTest,
+                         testing::Values(WriteFailure{"MissingFolder",
+                                                      [](const TempDir &d) {
+                                                          return d / "no folder" / "page.html";
+                                                      },
+                                                      jisho_message::kFolderNotFound},
+                                         WriteFailure{"FolderGiven",
+                                                      [](const TempDir &d) {
+                                                          fs::create_directory(d / "folder.html");
+                                                          return d / "folder.html";
+                                                      },
+                                                      jisho_message::kIsFolder}),
+                         [](const testing::TestParamInfo<WriteFailure> &info) { return info.param.name; });
+
+TEST(WriteJishoHtmlFile, JapaneseNamesWrite)
+{
+    TempDir dir;
+    fs::create_directory(dir / kJapaneseFolder);
+    const fs::path output = dir / kJapaneseFolder / fs::path(u8"辞書.html");
+    WriteJishoHtml(output, {}, TagSettings{});
+    EXPECT_EQ(readBytes(output), JishoHtml({}, TagSettings{}));
+}
+
+} // namespace

@@ -1,0 +1,227 @@
+#include "core/JishoReader.h"
+#include "core/JishoError.h"
+#include "core/Yomi.h"
+
+#include "Sjis.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <streambuf>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// The fields the reader fills itself; the derived ones are checked apart.
+struct Entry {
+    std::string yomi, midashi, hinshi, honbun;
+    friend bool operator==(const Entry &, const Entry &) = default;
+    friend std::ostream &operator<<(std::ostream &os, const Entry &e)
+    {
+        return os << testing::PrintToString(e.yomi) << " #" << testing::PrintToString(e.midashi) << " @"
+                  << testing::PrintToString(e.hinshi) << " body " << testing::PrintToString(e.honbun);
+    }
+};
+
+std::vector<Entry> entriesOf(const LoadedJisho &loaded)
+{
+    std::vector<Entry> out;
+    for (int k = 1; k <= loaded.count; ++k) {
+        const TJisho &e = (*loaded.slots)[static_cast<std::size_t>(k)];
+        out.push_back({e.Yomi[0], e.MidashiGo, e.Hinshi, e.Honbun});
+    }
+    return out;
+}
+
+LoadedJisho parse(const std::string &bytes, std::size_t blockSize, const ShowErrorFn &showError = {})
+{
+    std::istringstream in(bytes);
+    return ParseJisho(in, showError, {}, blockSize);
+}
+
+struct ReadCase {
+    const char *name;
+    std::string input;
+    std::vector<Entry> expected;
+};
+
+void PrintTo(const ReadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// Block sizes that split CR LF pairs and two-byte characters at every offset,
+// and the real one.
+const std::size_t kBlockSizes[] = {1, 2, 3, 7, kReadBlockSize};
+
+class ReaderTest : public testing::TestWithParam<std::tuple<ReadCase, std::size_t>> {};
+
+TEST_P(ReaderTest, Loads)
+{
+    const auto &[c, blockSize] = GetParam();
+    const LoadedJisho loaded = parse(c.input, blockSize);
+    EXPECT_EQ(entriesOf(loaded), c.expected);
+    for (int k = 1; k <= loaded.count; ++k) {
+        const TJisho &e = (*loaded.slots)[static_cast<std::size_t>(k)];
+        EXPECT_EQ(e.Yomi[1], ToKatakana(e.Yomi[0]));
+        EXPECT_EQ(e.Yomi[2], ToSortKey(e.Yomi[1]));
+    }
+    for (std::size_t k = static_cast<std::size_t>(loaded.count) + 1; k < loaded.slots->size(); ++k)
+        EXPECT_EQ((*loaded.slots)[k], TJisho{}) << "slot " << k;
+}
+
+const ReadCase kReadCases[] = {
+    {"Empty", "", {}},
+    {"NoEntries", ";comment\r\n\r\nbody before any entry\r\n", {}},
+    {"StarAlone", "*", {{}}},
+    {"TypicalEntry", sj("*あい#愛@名\r\nLove.\r\n"), {{sj("あい"), sj("愛"), sj("名"), "Love."}}},
+    {"SwitchesInAnyOrder", sj("*@名#愛*あい"), {{sj("あい"), sj("愛"), sj("名"), ""}}},
+    {"FieldSelectedTwiceJoins", sj("*あ#亜#阿"), {{sj("あ"), sj("亜阿"), "", ""}}},
+    {"TrailByteIsNoSwitch", sj("*ァ#亜"), {{sj("ァ"), sj("亜"), "", ""}}},
+    {"LeadByteTakesHash", "*\x88#x", {{"\x88#x", "", "", ""}}},
+    {"HalfWidthKanaStandsAlone", sj("*ｱ#亜"), {{sj("ｱ"), sj("亜"), "", ""}}},
+    {"LeadByteLastInLine", "*a\x82\r\nbody\x82\r\n", {{"a\x82", "", "", "body\x82"}}},
+    {"LeadByteLastInFile", "*a\x88", {{"a\x88", "", "", ""}}},
+    {"BodyLinesJoin", "*a\r\nabc\r\ndef\r\n", {{"a", "", "", "abcdef"}}},
+    {"BlankLineKeepsEntry", "*a\r\nabc\r\n\r\ndef", {{"a", "", "", "abcdef"}}},
+    {"CommentInsideEntry", "*a\r\nabc\r\n;* not an entry\r\ndef", {{"a", "", "", "abcdef"}}},
+    {"BodyMayStartWithSwitch", "*a\r\n#not@a switch\r\n", {{"a", "", "", "#not@a switch"}}},
+    {"NothingTrimmed", "* a #b \r\n  x  \r\n", {{" a ", "b ", "", "  x  "}}},
+    {"PreambleGoesNowhere", "before\r\n*a\r\nbody\r\n", {{"a", "", "", "body"}}},
+    {"LineFeedEndsLine", "*a\nx\n*b\ny\n", {{"a", "", "", "x"}, {"b", "", "", "y"}}},
+    {"CarriageReturnEndsLine", "*a\rx\r*b\ry", {{"a", "", "", "x"}, {"b", "", "", "y"}}},
+    {"CrLfIsOneLineEnd", "*a\r\nx\r\n*b\r\ny", {{"a", "", "", "x"}, {"b", "", "", "y"}}},
+    {"LfCrIsTwoLineEnds", "*a\n\rx\n\r*b", {{"a", "", "", "x"}, {"b", "", "", ""}}},
+    {"MixedLineEnds", "*a\r\nx\ny\rz\r\n", {{"a", "", "", "xyz"}}},
+    {"EndOfFileMarkMidLine",
+     "*a\r\nbo\x1A"
+     "dy\r\n*b\r\n",
+     {{"a", "", "", "bo"}}},
+    {"EndOfFileMarkAfterCr", "*a\r\x1A\n*b", {{"a", "", "", ""}}},
+    {"EntriesKeepFileOrder", sj("*う\r\n*あ\r\n"), {{sj("う"), "", "", ""}, {sj("あ"), "", "", ""}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReaderTest,
+                         testing::Combine(testing::ValuesIn(kReadCases), testing::ValuesIn(kBlockSizes)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) + "_block" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+std::string entryLines(int count)
+{
+    std::string text;
+    for (int k = 1; k <= count; ++k)
+        text += "*e" + std::to_string(k) + "\r\nbody" + std::to_string(k) + "\r\n";
+    return text;
+}
+
+class EntryLimitTest : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(EntryLimitTest, StopsAtTheHundredAndFirstEntryLine)
+{
+    std::vector<std::string> messages;
+    const LoadedJisho loaded = parse(entryLines(100) + "more100\r\n*e101#h\r\nbody101\r\n*e102\r\n",
+                                     GetParam(), [&](const std::string &m) { messages.push_back(m); });
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"ごめんなさい、このバージョンは100語までしか読み込めないの。"});
+    ASSERT_EQ(loaded.count, 100);
+    EXPECT_EQ((*loaded.slots)[100].Yomi[0], "e100");
+    EXPECT_EQ((*loaded.slots)[100].Honbun, "body100more100");
+    EXPECT_EQ((*loaded.slots)[100].Yomi[2], "e100") << "a load cut at the limit is still complete";
+}
+
+TEST_P(EntryLimitTest, HundredEntriesNeedNoMessage)
+{
+    int messages = 0;
+    const LoadedJisho loaded = parse(entryLines(100), GetParam(), [&](const std::string &) { ++messages; });
+    EXPECT_EQ(messages, 0);
+    EXPECT_EQ(loaded.count, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, EntryLimitTest, testing::Values(1, 5, kReadBlockSize));
+
+TEST(Reader, FeedStopsTakingInputOnceEnded)
+{
+    JishoParser parser({});
+    EXPECT_TRUE(parser.feed("*a\r\nbody"));
+    EXPECT_FALSE(parser.feed("\x1A"));
+    EXPECT_FALSE(parser.feed("more\r\n*b\r\n"));
+    EXPECT_EQ(entriesOf(parser.finish()), (std::vector<Entry>{{"a", "", "", "body"}}));
+}
+
+TEST(Reader, LongLinesLoadWhole)
+{
+    const std::string body(3 * kReadBlockSize + 17, 'x');
+    const std::string reading(kReadBlockSize + 5, 'y');
+    const LoadedJisho loaded = parse("*" + reading + "\r\n" + body + "\r\n", kReadBlockSize);
+    ASSERT_EQ(loaded.count, 1);
+    EXPECT_EQ((*loaded.slots)[1].Yomi[0], reading);
+    EXPECT_EQ((*loaded.slots)[1].Honbun, body);
+}
+
+// A stream that hands out some bytes and then fails, as a disk does.
+class FailingBuffer : public std::streambuf {
+  public:
+    explicit FailingBuffer(std::string bytes) : bytes_(std::move(bytes))
+    {
+        setg(bytes_.data(), bytes_.data(), bytes_.data() + bytes_.size());
+    }
+
+  protected:
+    int_type underflow() override { throw std::ios_base::failure("device error"); }
+
+  private:
+    std::string bytes_;
+};
+
+class LoadFailureTest : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        std::istringstream first(sj("*あ#亜\r\nbody\r\n*い\r\n"));
+        ReadJishoStream(first, {});
+        ASSERT_EQ(JishoCount, 2);
+        before_ = Jisho;
+    }
+    void TearDown() override
+    {
+        ClearJisho();
+        JishoCount = 0;
+    }
+
+    TJishoTable before_;
+};
+
+TEST_F(LoadFailureTest, ReadErrorKeepsEarlierLoad)
+{
+    FailingBuffer buffer("*x#y\r\nhalf a bo");
+    std::istream in(&buffer);
+    try {
+        ReadJishoStream(in, {}, 4);
+        FAIL() << "a read error must reach the caller";
+    } catch (const JishoError &e) {
+        EXPECT_EQ(e.reason(), jisho_message::kReadFailed);
+    }
+    EXPECT_EQ(JishoCount, 2);
+    EXPECT_TRUE(Jisho == before_);
+}
+
+TEST_F(LoadFailureTest, MissingFileKeepsEarlierLoad)
+{
+    EXPECT_THROW(ReadJishoFile(testing::TempDir() + "no such word list.txt", {}), JishoError);
+    EXPECT_EQ(JishoCount, 2);
+    EXPECT_TRUE(Jisho == before_);
+}
+
+TEST_F(LoadFailureTest, SuccessfulLoadReplacesEverything)
+{
+    std::istringstream second("*z\r\n");
+    ReadJishoStream(second, {});
+    EXPECT_EQ(JishoCount, 1);
+    EXPECT_EQ(Jisho[1].Yomi[0], "z");
+    EXPECT_EQ(Jisho[2], TJisho{}) << "nothing of the earlier load survives";
+}
+
+} // namespace

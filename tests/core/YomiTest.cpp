@@ -1,0 +1,85 @@
+#include "core/Yomi.h"
+
+#include "Sjis.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    const char *name;
+    std::string input;
+    std::string expected;
+};
+
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::string caseName(const testing::TestParamInfo<Case> &info)
+{
+    return info.param.name;
+}
+
+class ToKatakanaTest : public testing::TestWithParam<Case> {};
+
+TEST_P(ToKatakanaTest, Converts)
+{
+    EXPECT_EQ(ToKatakana(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readings, ToKatakanaTest,
+    testing::Values(Case{"Hiragana", sj("あいう"), sj("アイウ")},
+                    // み is the last kana before the gap at 0x837F; む is the first after it.
+                    Case{"AcrossTheGap", sj("みむ"), "\x83\x7E\x83\x80"},
+                    Case{"FirstAndLastHiragana", sj("ぁん"), sj("ァン")},
+                    Case{"KatakanaUnchanged", sj("カタカナ"), sj("カタカナ")},
+                    Case{"HyphensRemovedMarksKept", sj("あ‐ー―い‐"), sj("アー―イ")},
+                    Case{"AsciiUnchanged", "abc-123", "abc-123"}, Case{"Empty", "", ""},
+                    Case{"KanjiUnchanged", sj("漢字あ"), sj("漢字ア")},
+                    Case{"LeadByteLastIsCopied", sj("あ") + "\x82", sj("ア") + "\x82"},
+                    // Half-width katakana is one byte: the hiragana after it still converts.
+                    Case{"HalfWidthThenHiragana", sj("ｱあい"), sj("ｱアイ")},
+                    Case{"HalfWidthVoicedMark", sj("ｶﾞあ"), sj("ｶﾞア")},
+                    // Bytes outside the lead ranges stand alone too.
+                    Case{"StrayHighBytes", std::string("\x80\xA0\xFD\xFE\xFF") + sj("あ"),
+                         std::string("\x80\xA0\xFD\xFE\xFF") + sj("ア")},
+                    // The byte after a lead byte is never a character of its own, even 0x82.
+                    Case{"TrailByteNotReread", "\x88\x82\xA0", "\x88\x82\xA0"}),
+    caseName);
+
+class ToSortKeyTest : public testing::TestWithParam<Case> {};
+
+TEST_P(ToSortKeyTest, Folds)
+{
+    EXPECT_EQ(ToSortKey(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ToSortKeyTest,
+    testing::Values(
+        Case{"VoicedSmallAndLongMark", sj("ガッコー"), sj("カツコオ")},
+        Case{"SemiVoicedAndRepeatedMarks", sj("パーティー"), sj("ハアテイイ")},
+        Case{"VuAndSmallA", sj("ヴァイオリン"), sj("ウアイオリン")},
+        Case{"LeadingMarkDropped", sj("ーア"), sj("ア")}, Case{"MarkAfterN", sj("ンー"), sj("ンン")},
+        Case{"ConsecutiveMarks", sj("カーーー"), sj("カアアア")},
+        Case{"MarkSkipsOtherCharacters", sj("カ漢ー"), sj("カ漢ア")},
+        Case{"SmallYaSetsA", sj("キャー"), sj("キヤア")}, Case{"SmallTsuSetsU", sj("ッー"), sj("ツウ")},
+        Case{"SmallKaAndKe", sj("ヵヶ"), sj("カケ")}, Case{"SmallWa", sj("ヮー"), sj("ワア")},
+        Case{"WiWeWo", sj("ヰーヱーヲー"), sj("ヰイヱエヲオ")},
+        Case{"HiraganaKanjiAsciiStay", sj("あa漢ー"), sj("あa漢")},
+        Case{"EveryFold", sj("ァィゥェォガギグゲゴザジズゼゾダヂヅデドバパビピブプベペボポャュョ"),
+             sj("アイウエオカキクケコサシスセソタチツテトハハヒヒフフヘヘホホヤユヨ")},
+        Case{"LeadByteLastIsCopied", sj("カ") + "\x83", sj("カ") + "\x83"},
+        Case{"HalfWidthStaysOneByte", sj("ｱガ"), sj("ｱカ")}),
+    caseName);
+
+TEST(ReadingNormalisation, SortKeyOfKatakanaMatchesHiraganaSpelling)
+{
+    // Whatever the user types, hiragana or katakana, the key is the same.
+    EXPECT_EQ(ToSortKey(ToKatakana(sj("がっこー"))), ToSortKey(ToKatakana(sj("ガッコー"))));
+}
+
+} // namespace
