@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <streambuf>
 #include <tuple>
@@ -159,6 +160,45 @@ TEST(Reader, LongLinesLoadWhole)
     ASSERT_EQ(loaded.count, 1);
     EXPECT_EQ((*loaded.slots)[1].Yomi[0], reading);
     EXPECT_EQ((*loaded.slots)[1].Honbun, body);
+}
+
+LoadedJisho feedInBlocks(std::string_view bytes, std::size_t blockSize)
+{
+    JishoParser parser({}, bytes.size());
+    for (std::size_t at = 0; at < bytes.size() && parser.feed(bytes.substr(at, blockSize)); at += blockSize) {
+    }
+    return parser.finish();
+}
+
+TEST(Reader, OneLineOf64MiB)
+{
+    const std::size_t size = std::size_t{64} << 20;
+    std::string bytes = "*a\r\n";
+    bytes.append(size, 'x');
+    for (std::size_t i = 1000; i < bytes.size(); i += 4096)
+        bytes[i] = '\x82'; // two-byte characters throughout, some split by the blocks
+    const LoadedJisho loaded = feedInBlocks(bytes, kReadBlockSize);
+    ASSERT_EQ(loaded.count, 1);
+    EXPECT_EQ((*loaded.slots)[1].Honbun.size(), size);
+    EXPECT_EQ((*loaded.slots)[1].Honbun, std::string_view(bytes).substr(4));
+}
+
+TEST(Reader, RandomBytesLoadTheSameInAnyBlockSize)
+{
+    std::mt19937 random(20261215);
+    std::string bytes(std::size_t{1} << 18, '\0');
+    for (char &b : bytes) {
+        b = static_cast<char>(random() % 7 == 0 ? '*' : random() % 256);
+        if (b == '\x1A') // would end the input at once
+            b = '#';
+    }
+    const LoadedJisho whole = feedInBlocks(bytes, bytes.size());
+    EXPECT_LE(whole.count, JishoCapacity);
+    for (std::size_t blockSize : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+        const LoadedJisho pieces = feedInBlocks(bytes, blockSize);
+        EXPECT_EQ(pieces.count, whole.count);
+        EXPECT_TRUE(*pieces.slots == *whole.slots) << "block size " << blockSize;
+    }
 }
 
 // A stream that hands out some bytes and then fails, as a disk does.
