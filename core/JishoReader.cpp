@@ -13,26 +13,16 @@
 
 namespace {
 
-// Fields that grow past this size reserve room for the rest of the input at
-// once: only the pages they fill are used, and no copy of them is ever made.
-constexpr std::size_t kLargeField = std::size_t{1} << 20;
-
 const char *find(const char *from, const char *end, char byte)
 {
     const void *hit = std::memchr(from, byte, static_cast<std::size_t>(end - from));
     return hit ? static_cast<const char *>(hit) : end;
 }
 
-void dropSlack(std::string &field)
-{
-    if (field.capacity() - field.size() > field.size() / 8 + 64)
-        field.shrink_to_fit();
-}
-
 } // namespace
 
-JishoParser::JishoParser(ShowErrorFn showError, std::uint64_t expectedSize)
-    : showError_(std::move(showError)), expectedSize_(expectedSize)
+JishoParser::JishoParser(ShowErrorFn showError, Mode mode, const JishoFieldSizes *expectedSizes)
+    : showError_(std::move(showError)), mode_(mode), expectedSizes_(expectedSizes)
 {
 }
 
@@ -40,7 +30,6 @@ bool JishoParser::feed(std::string_view block)
 {
     if (ended_)
         return false;
-    const std::uint64_t blockSize = block.size();
     if (pendingCR_ && !block.empty()) {
         pendingCR_ = false;
         if (block.front() == '\n')
@@ -52,6 +41,8 @@ bool JishoParser::feed(std::string_view block)
         endOfInput = true;
     }
 
+    // The next CR and the next LF are each looked up once, so the scan stays
+    // linear however the two are mixed.
     const char *p = block.data();
     const char *const end = p + block.size();
     const char *nextCR = find(p, end, '\r');
@@ -74,7 +65,6 @@ bool JishoParser::feed(std::string_view block)
         if (nextLF < p)
             nextLF = find(p, end, '\n');
     }
-    fedBefore_ += blockSize;
     if (endOfInput)
         ended_ = true;
     return !ended_;
@@ -92,7 +82,7 @@ void JishoParser::consume(std::string_view segment)
         parseEntry(segment);
         break;
     case Line::Body:
-        append(*field_, segment);
+        append(segment);
         break;
     case Line::Start:
     case Line::Comment:
@@ -107,14 +97,13 @@ void JishoParser::startLine(std::string_view &segment)
     case '*':
         if (slot_ == JishoCapacity) {
             ended_ = true; // this line and the rest of the input stay unread
-            if (showError_)
+            if (showError_ && mode_ == Mode::Fill)
                 showError_(jisho_message::kTooManyEntries);
             return;
         }
-        settleSlot(slot_);
         ++slot_;
         line_ = Line::Entry;
-        field_ = &(*loaded_.slots)[static_cast<std::size_t>(slot_)].Yomi[0];
+        field_ = Yomi;
         afterLead_ = false;
         segment.remove_prefix(1);
         break;
@@ -123,7 +112,7 @@ void JishoParser::startLine(std::string_view &segment)
         break;
     default:
         line_ = Line::Body;
-        field_ = &(*loaded_.slots)[static_cast<std::size_t>(slot_)].Honbun;
+        field_ = Honbun;
         break;
     }
 }
@@ -132,7 +121,6 @@ void JishoParser::startLine(std::string_view &segment)
 // and "*" when they stand as characters of their own.
 void JishoParser::parseEntry(std::string_view segment)
 {
-    TJisho &entry = (*loaded_.slots)[static_cast<std::size_t>(slot_)];
     std::size_t runStart = 0;
     for (std::size_t i = 0; i < segment.size(); ++i) {
         if (afterLead_) {
@@ -140,50 +128,59 @@ void JishoParser::parseEntry(std::string_view segment)
             continue;
         }
         const auto b = static_cast<unsigned char>(segment[i]);
-        std::string *next = nullptr;
+        Field next;
         switch (b) {
         case '#':
-            next = &entry.MidashiGo;
+            next = MidashiGo;
             break;
         case '@':
-            next = &entry.Hinshi;
+            next = Hinshi;
             break;
         case '*':
-            next = &entry.Yomi[0];
+            next = Yomi;
             break;
         default:
             afterLead_ = sjis::isLeadByte(b);
             continue;
         }
-        append(*field_, segment.substr(runStart, i - runStart));
+        append(segment.substr(runStart, i - runStart));
         field_ = next;
         runStart = i + 1;
     }
-    append(*field_, segment.substr(runStart));
+    append(segment.substr(runStart));
 }
 
-void JishoParser::append(std::string &field, std::string_view piece)
+void JishoParser::append(std::string_view piece)
 {
-    const std::size_t needed = field.size() + piece.size();
-    if (needed > field.capacity() && needed >= kLargeField && expectedSize_ > fedBefore_) {
-        const auto rest = static_cast<std::size_t>(expectedSize_ - fedBefore_);
-        field.reserve(std::max(needed, field.size() + rest));
+    std::size_t &size = sizes_[static_cast<std::size_t>(slot_)][field_];
+    if (mode_ == Mode::Fill) {
+        std::string &target = field(slot_, field_);
+        if (expectedSizes_ && target.empty())
+            target.reserve((*expectedSizes_)[static_cast<std::size_t>(slot_)][field_]);
+        target.append(piece);
     }
-    field.append(piece);
+    size += piece.size();
 }
 
-// A slot is complete once the next entry opens: give back the room it reserved.
-void JishoParser::settleSlot(int slot)
+std::string &JishoParser::field(int slot, Field which)
 {
     TJisho &entry = (*loaded_.slots)[static_cast<std::size_t>(slot)];
-    for (std::string *field : {&entry.Yomi[0], &entry.MidashiGo, &entry.Hinshi, &entry.Honbun})
-        dropSlack(*field);
+    switch (which) {
+    case Yomi:
+        return entry.Yomi[0];
+    case MidashiGo:
+        return entry.MidashiGo;
+    case Hinshi:
+        return entry.Hinshi;
+    case Honbun:
+        break;
+    }
+    return entry.Honbun;
 }
 
 LoadedJisho JishoParser::finish()
 {
     ended_ = true;
-    settleSlot(slot_);
     loaded_.count = slot_;
     for (int k = 1; k <= loaded_.count; ++k) {
         TJisho &entry = (*loaded_.slots)[static_cast<std::size_t>(k)];
@@ -193,10 +190,12 @@ LoadedJisho JishoParser::finish()
     return std::move(loaded_);
 }
 
-LoadedJisho ParseJisho(std::istream &in, const ShowErrorFn &showError, const std::filesystem::path &name,
-                       std::size_t blockSize, std::uint64_t expectedSize)
+namespace {
+
+// Feeds `in` to `parser` block by block through one reused buffer.
+void feedStream(std::istream &in, JishoParser &parser, const std::filesystem::path &name,
+                std::size_t blockSize)
 {
-    JishoParser parser(showError, expectedSize);
     const auto buffer = std::make_unique_for_overwrite<char[]>(blockSize);
     while (in) {
         in.read(buffer.get(), static_cast<std::streamsize>(blockSize));
@@ -209,6 +208,27 @@ LoadedJisho ParseJisho(std::istream &in, const ShowErrorFn &showError, const std
         if (!parser.feed(std::string_view(buffer.get(), static_cast<std::size_t>(in.gcount()))))
             break;
     }
+}
+
+std::ifstream openWordList(const std::filesystem::path &fileName)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(fileName, ec))
+        throw JishoError(jisho_message::kIsFolder, fileName);
+    errno = 0;
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in)
+        throw JishoError(reasonForOpenError(errno, fileName), fileName);
+    return in;
+}
+
+} // namespace
+
+LoadedJisho ParseJisho(std::istream &in, const ShowErrorFn &showError, const std::filesystem::path &name,
+                       std::size_t blockSize)
+{
+    JishoParser parser(showError);
+    feedStream(in, parser, name, blockSize);
     return parser.finish();
 }
 
@@ -220,15 +240,18 @@ void InstallJisho(LoadedJisho &&loaded)
 
 void ReadJishoFile(const std::filesystem::path &fileName, const ShowErrorFn &showError)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(fileName, ec))
-        throw JishoError(jisho_message::kIsFolder, fileName);
-    errno = 0;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        throw JishoError(reasonForOpenError(errno, fileName), fileName);
-    const std::uintmax_t size = std::filesystem::file_size(fileName, ec);
-    InstallJisho(ParseJisho(in, showError, fileName, kReadBlockSize, ec ? 0 : size));
+    // Two passes: the first only measures every field, so that the second
+    // writes each byte once into room of the right size. Rereading the file
+    // from the system's cache costs far less than growing long fields by copies.
+    std::ifstream in = openWordList(fileName);
+    JishoParser measure(nullptr, JishoParser::Mode::Measure);
+    feedStream(in, measure, fileName, kReadBlockSize);
+    in.clear();
+    in.seekg(0);
+
+    JishoParser parser(showError, JishoParser::Mode::Fill, &measure.sizes());
+    feedStream(in, parser, fileName, kReadBlockSize);
+    InstallJisho(parser.finish());
 }
 
 void ReadJishoStream(std::istream &in, const ShowErrorFn &showError, std::size_t blockSize)

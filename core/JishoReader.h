@@ -2,8 +2,8 @@
 
 #include "core/Jisho.h"
 
+#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -23,6 +23,10 @@ struct LoadedJisho {
     int count = 0;
 };
 
+// The byte size each text field of each slot reaches in a load: the reading,
+// headword, part of speech and body, in that order.
+using JishoFieldSizes = std::array<std::array<std::size_t, 4>, JishoCapacity + 1>;
+
 // Turns a word list into entries, block by block, however the input is split.
 //
 // The format: lines end at CR LF, CR or LF; the byte 0x1A ends the input. A line
@@ -32,9 +36,15 @@ struct LoadedJisho {
 // appended to the body of the entry opened last.
 class JishoParser {
   public:
-    // `expectedSize`, when known (non-zero), lets long fields reserve their room
-    // once instead of growing by copies.
-    explicit JishoParser(ShowErrorFn showError, std::uint64_t expectedSize = 0);
+    enum class Mode {
+        Fill,   // build the entries
+        Measure // only count the size of every field, and show no message
+    };
+
+    // With `expectedSizes` (from a Measure pass over the same input) every field
+    // reserves its room once, so no field is ever copied to grow.
+    explicit JishoParser(ShowErrorFn showError, Mode mode = Mode::Fill,
+                         const JishoFieldSizes *expectedSizes = nullptr);
 
     // Takes the next block. Returns false once the input has ended, at 0x1A or at
     // the entry line past the limit; later blocks are ignored.
@@ -43,31 +53,36 @@ class JishoParser {
     // Ends the input and gives every entry its katakana reading and sort key.
     LoadedJisho finish();
 
+    // The size every field has reached so far.
+    const JishoFieldSizes &sizes() const { return sizes_; }
+
   private:
     enum class Line { Start, Entry, Comment, Body };
+    enum Field { Yomi, MidashiGo, Hinshi, Honbun };
 
     void consume(std::string_view segment);
     void startLine(std::string_view &segment);
     void parseEntry(std::string_view segment);
-    void append(std::string &field, std::string_view piece);
-    void settleSlot(int slot);
+    void append(std::string_view piece);
+    std::string &field(int slot, Field which);
 
     ShowErrorFn showError_;
-    std::uint64_t expectedSize_;
-    std::uint64_t fedBefore_ = 0; // bytes of the blocks before the current one
+    Mode mode_;
+    const JishoFieldSizes *expectedSizes_;
+    JishoFieldSizes sizes_{};
     LoadedJisho loaded_;
     int slot_ = 0;
     Line line_ = Line::Start;
-    std::string *field_ = nullptr; // the field that entry bytes or body lines go to
-    bool afterLead_ = false;       // the last entry byte began a two-byte character
-    bool pendingCR_ = false;       // the last block ended in CR: a leading LF belongs to it
+    Field field_ = Honbun;   // where entry bytes or body lines go
+    bool afterLead_ = false; // the last entry byte began a two-byte character
+    bool pendingCR_ = false; // the last block ended in CR: a leading LF belongs to it
     bool ended_ = false;
 };
 
 // Loads a word list from `in` and returns it, reading `blockSize` bytes at a
 // time. A read failure raises JishoError naming `name`.
 LoadedJisho ParseJisho(std::istream &in, const ShowErrorFn &showError, const std::filesystem::path &name = {},
-                       std::size_t blockSize = kReadBlockSize, std::uint64_t expectedSize = 0);
+                       std::size_t blockSize = kReadBlockSize);
 
 // Makes a completed load the program's dictionary (Jisho and JishoCount).
 void InstallJisho(LoadedJisho &&loaded);

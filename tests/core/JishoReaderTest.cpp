@@ -164,7 +164,7 @@ TEST(Reader, LongLinesLoadWhole)
 
 LoadedJisho feedInBlocks(std::string_view bytes, std::size_t blockSize)
 {
-    JishoParser parser({}, bytes.size());
+    JishoParser parser({});
     for (std::size_t at = 0; at < bytes.size() && parser.feed(bytes.substr(at, blockSize)); at += blockSize) {
     }
     return parser.finish();

@@ -1,0 +1,128 @@
+// Micro-benchmarks of the core, with ICU's Japanese collator as the baseline
+// for reading normalisation.
+#include "Readings.h"
+
+#include "core/Jisho.h"
+#include "core/JishoHtml.h"
+#include "core/JishoReader.h"
+#include "core/Yomi.h"
+
+#include <benchmark/benchmark.h>
+#include <unicode/coll.h>
+#include <unicode/ucnv.h>
+#include <unicode/unistr.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr std::size_t kReadingCount = 1'000'000;
+
+const std::vector<std::string> &readings()
+{
+    static const std::vector<std::string> all = makeReadings(kReadingCount);
+    return all;
+}
+
+// Our sort key for a million readings: ToKatakana, then ToSortKey.
+void BM_NormaliseReadings(benchmark::State &state)
+{
+    const auto &input = readings();
+    for (auto _ : state)
+        for (const std::string &reading : input)
+            benchmark::DoNotOptimize(ToSortKey(ToKatakana(reading)));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
+}
+BENCHMARK(BM_NormaliseReadings)->Unit(benchmark::kMillisecond);
+
+// Baseline: ICU's Japanese collator makes sort keys for the same readings,
+// given already as UTF-16 so that only the collation is timed.
+void BM_IcuJapaneseSortKeys(benchmark::State &state)
+{
+    std::vector<icu::UnicodeString> input;
+    input.reserve(kReadingCount);
+    for (const std::string &reading : readings())
+        input.emplace_back(reading.data(), static_cast<int32_t>(reading.size()), "Shift_JIS");
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(
+        icu::Collator::createInstance(icu::Locale::getJapanese(), status));
+    if (U_FAILURE(status)) {
+        state.SkipWithError("no Japanese collator");
+        return;
+    }
+    uint8_t key[256];
+    for (auto _ : state)
+        for (const icu::UnicodeString &reading : input)
+            benchmark::DoNotOptimize(collator->getSortKey(reading, key, sizeof key));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
+}
+BENCHMARK(BM_IcuJapaneseSortKeys)->Unit(benchmark::kMillisecond);
+
+std::vector<TJisho> hundredEntries(std::size_t bodySize)
+{
+    const auto keys = makeReadings(JishoCapacity, 7);
+    std::vector<TJisho> entries(JishoCapacity);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        entries[k].Yomi[0] = keys[k];
+        entries[k].Yomi[1] = ToKatakana(keys[k]);
+        entries[k].Yomi[2] = ToSortKey(entries[k].Yomi[1]);
+        entries[k].MidashiGo = "headword";
+        entries[k].Hinshi = "noun";
+        entries[k].Honbun.assign(bodySize, 'x');
+    }
+    return entries;
+}
+
+void BM_SortJisho(benchmark::State &state)
+{
+    const std::vector<TJisho> unsorted = hundredEntries(64);
+    std::vector<TJisho> entries;
+    for (auto _ : state) {
+        state.PauseTiming();
+        entries = unsorted;
+        state.ResumeTiming();
+        SortJisho(entries);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_SortJisho);
+
+std::filesystem::path scratch(const char *name)
+{
+    return std::filesystem::temp_directory_path() / name;
+}
+
+void BM_ReadJishoFile(benchmark::State &state)
+{
+    const auto bodySize = static_cast<std::size_t>(state.range(0));
+    const auto file = scratch("quolma-bench-read.txt");
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (const TJisho &e : hundredEntries(0)) {
+            out << '*' << e.Yomi[0] << "#headword@noun\r\n";
+            for (std::size_t written = 0; written < bodySize; written += 80)
+                out << std::string(78, 'x') << "\r\n";
+        }
+    }
+    for (auto _ : state)
+        ReadJishoFile(file, {});
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(file)));
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_ReadJishoFile)->Arg(1 << 10)->Arg(1 << 16)->Unit(benchmark::kMillisecond);
+
+void BM_WriteJishoHtml(benchmark::State &state)
+{
+    const auto entries = hundredEntries(static_cast<std::size_t>(state.range(0)));
+    const auto file = scratch("quolma-bench-write.html");
+    for (auto _ : state)
+        WriteJishoHtml(file, entries, TagSettings{});
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(file)));
+    std::filesystem::remove(file);
+}
+BENCHMARK(BM_WriteJishoHtml)->Arg(1 << 10)->Arg(1 << 16)->Unit(benchmark::kMillisecond);
+
+} // namespace
