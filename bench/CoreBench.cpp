@@ -27,13 +27,13 @@ const std::vector<std::string> &readings()
     return all;
 }
 
-// Our sort key for a million readings: ToKatakana, then ToSortKey.
+// Our katakana reading and sort key for a million readings, as a load makes them.
 void BM_NormaliseReadings(benchmark::State &state)
 {
     const auto &input = readings();
     for (auto _ : state)
         for (const std::string &reading : input)
-            benchmark::DoNotOptimize(ToSortKey(ToKatakana(reading)));
+            benchmark::DoNotOptimize(NormaliseReading(reading));
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
 }
 BENCHMARK(BM_NormaliseReadings)->Unit(benchmark::kMillisecond);
@@ -60,6 +60,30 @@ void BM_IcuJapaneseSortKeys(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
 }
 BENCHMARK(BM_IcuJapaneseSortKeys)->Unit(benchmark::kMillisecond);
+
+// The same from the Shift_JIS bytes the readings are: ICU must first convert them.
+void BM_IcuJapaneseSortKeysFromShiftJis(benchmark::State &state)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(
+        icu::Collator::createInstance(icu::Locale::getJapanese(), status));
+    UConverter *converter = ucnv_open("Shift_JIS", &status);
+    if (U_FAILURE(status)) {
+        state.SkipWithError("no Japanese collator or Shift_JIS converter");
+        return;
+    }
+    UChar text[128];
+    uint8_t key[256];
+    for (auto _ : state)
+        for (const std::string &reading : readings()) {
+            const int32_t length = ucnv_toUChars(converter, text, 128, reading.data(),
+                                                 static_cast<int32_t>(reading.size()), &status);
+            benchmark::DoNotOptimize(collator->getSortKey(text, length, key, sizeof key));
+        }
+    ucnv_close(converter);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(readings().size()));
+}
+BENCHMARK(BM_IcuJapaneseSortKeysFromShiftJis)->Unit(benchmark::kMillisecond);
 
 std::vector<TJisho> hundredEntries(std::size_t bodySize)
 {

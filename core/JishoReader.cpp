@@ -184,8 +184,9 @@ LoadedJisho JishoParser::finish()
     loaded_.count = slot_;
     for (int k = 1; k <= loaded_.count; ++k) {
         TJisho &entry = (*loaded_.slots)[static_cast<std::size_t>(k)];
-        entry.Yomi[1] = ToKatakana(entry.Yomi[0]);
-        entry.Yomi[2] = ToSortKey(entry.Yomi[1]);
+        auto [katakana, key] = NormaliseReading(entry.Yomi[0]);
+        entry.Yomi[1] = std::move(katakana);
+        entry.Yomi[2] = std::move(key);
     }
     return std::move(loaded_);
 }

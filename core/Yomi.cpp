@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -11,9 +13,12 @@ constexpr unsigned char kKatakanaHigh = 0x83; // high byte of every full-width k
 constexpr std::uint16_t kHyphen = 0x815D;     // ‐
 constexpr std::uint16_t kLongMark = 0x815B;   // ー
 
-// Low byte (of 0x83xx) of each kana that folds, to the low byte of its plain kana.
+// Low byte (of 0x83xx) of each katakana to the low byte of its plain kana;
+// every other byte maps to itself, so the lookup needs no branch.
 constexpr std::array<unsigned char, 256> kFold = [] {
     std::array<unsigned char, 256> fold{};
+    for (std::size_t i = 0; i < fold.size(); ++i)
+        fold[i] = static_cast<unsigned char>(i);
     constexpr std::pair<unsigned char, unsigned char> rows[] = {
         {0x40, 0x41}, {0x42, 0x43}, {0x44, 0x45}, {0x94, 0x45}, {0x46, 0x47}, {0x48, 0x49}, {0x4B, 0x4A},
         {0x95, 0x4A}, {0x4D, 0x4C}, {0x4F, 0x4E}, {0x51, 0x50}, {0x96, 0x50}, {0x53, 0x52}, {0x55, 0x54},
@@ -45,63 +50,166 @@ constexpr std::array<unsigned char, 256> kVowel = [] {
     return vowel;
 }();
 
-std::uint16_t codeAt(std::string_view text, std::size_t pos)
-{
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(text[pos]) << 8 |
-                                      static_cast<unsigned char>(text[pos + 1]));
-}
-
-void appendCode(std::string &out, std::uint16_t code)
-{
-    out.push_back(static_cast<char>(code >> 8));
-    out.push_back(static_cast<char>(code & 0xFF));
-}
-
 } // namespace
+
+// Both operations write into a result as long as their input, which they never
+// outgrow, and trim it at the end: these run for every reading of every load.
 
 std::string ToKatakana(std::string_view reading)
 {
-    std::string result;
-    result.reserve(reading.size());
-    for (std::size_t p = 0; p < reading.size();) {
-        if (sjis::charLength(reading, p) == 1) {
-            result.push_back(reading[p++]);
+    std::string result(reading.size(), '\0');
+    const auto *in = reinterpret_cast<const unsigned char *>(reading.data());
+    const std::size_t size = reading.size();
+    char *out = result.data();
+    for (std::size_t p = 0; p < size;) {
+        const unsigned char b = in[p];
+        if (!sjis::isLeadByte(b) || p + 1 == size) {
+            *out++ = static_cast<char>(b);
+            ++p;
             continue;
         }
-        std::uint16_t w = codeAt(reading, p);
-        if (w >= 0x829F && w <= 0x82F1) // ぁ to ん; 0x837F is no character, so む onward shifts one more
-            w = static_cast<std::uint16_t>(w + (w <= 0x82DD ? 0xA1 : 0xA2));
-        if (w != kHyphen)
-            appendCode(result, w);
+        unsigned w = static_cast<unsigned>(b) << 8 | in[p + 1];
         p += 2;
+        if (w >= 0x829F && w <= 0x82F1) // ぁ to ん; 0x837F is no character, so む onward shifts one more
+            w += 0xA1 + (w > 0x82DD ? 1u : 0u);
+        else if (w == kHyphen)
+            continue;
+        *out++ = static_cast<char>(w >> 8);
+        *out++ = static_cast<char>(w & 0xFF);
     }
+    result.resize(static_cast<std::size_t>(out - result.data()));
     return result;
 }
 
 std::string ToSortKey(std::string_view katakana)
 {
-    std::string result;
-    result.reserve(katakana.size());
-    std::uint16_t vowel = 0; // none yet
-    for (std::size_t p = 0; p < katakana.size();) {
-        if (sjis::charLength(katakana, p) == 1) {
-            result.push_back(katakana[p++]);
+    std::string result(katakana.size(), '\0');
+    const auto *in = reinterpret_cast<const unsigned char *>(katakana.data());
+    const std::size_t size = katakana.size();
+    char *out = result.data();
+    unsigned char vowel = 0; // low byte of the remembered vowel (0x83xx); none yet
+    for (std::size_t p = 0; p < size;) {
+        const unsigned char high = in[p];
+        if (!sjis::isLeadByte(high) || p + 1 == size) {
+            *out++ = static_cast<char>(high);
+            ++p;
             continue;
         }
-        std::uint16_t c = codeAt(katakana, p);
+        unsigned char low = in[p + 1];
         p += 2;
-        if (c >> 8 == kKatakanaHigh) {
-            const unsigned char low = static_cast<unsigned char>(c & 0xFF);
-            if (kFold[low] != 0)
-                c = static_cast<std::uint16_t>(kKatakanaHigh << 8 | kFold[low]);
-            if (const unsigned char v = kVowel[c & 0xFF]; v != 0)
-                vowel = static_cast<std::uint16_t>(kKatakanaHigh << 8 | v);
-        } else if (c == kLongMark) {
+        if (high == kKatakanaHigh) {
+            low = kFold[low];
+            vowel = kVowel[low] != 0 ? kVowel[low] : vowel;
+        } else if ((high << 8 | low) == kLongMark) {
             if (vowel == 0)
                 continue;
-            c = vowel;
+            *out++ = static_cast<char>(kKatakanaHigh);
+            *out++ = static_cast<char>(vowel);
+            continue;
         }
-        appendCode(result, c);
+        *out++ = static_cast<char>(high);
+        *out++ = static_cast<char>(low);
     }
+    result.resize(static_cast<std::size_t>(out - result.data()));
     return result;
+}
+
+namespace {
+
+// What one kana (a character 0x82xx or 0x83xx) becomes: its katakana, its
+// sort-key character, and the vowel it sets (0 for none). Looked up as one
+// piece, so the common character costs one load and no branches.
+struct KanaStep {
+    char kana[2];
+    char sort[2];
+    unsigned char vowel;
+};
+
+constexpr std::array<KanaStep, 512> kKanaSteps = [] {
+    std::array<KanaStep, 512> steps{};
+    for (unsigned code = 0x8200; code <= 0x83FF; ++code) {
+        unsigned w = code;
+        if (w >= 0x829F && w <= 0x82F1)
+            w += 0xA1 + (w > 0x82DD ? 1u : 0u);
+        auto low = static_cast<unsigned char>(w & 0xFF);
+        KanaStep &step = steps[code - 0x8200];
+        step.kana[0] = static_cast<char>(w >> 8);
+        step.kana[1] = static_cast<char>(low);
+        if (w >> 8 == kKatakanaHigh) {
+            low = kFold[low];
+            step.vowel = kVowel[low];
+        }
+        step.sort[0] = static_cast<char>(w >> 8);
+        step.sort[1] = static_cast<char>(low);
+    }
+    return steps;
+}();
+
+// Writes the katakana and the key of `reading` (`size` bytes) to `kana` and
+// `sort`, each with room for `size` bytes; returns the two lengths. A character
+// of the reading stays one character of the katakana (or goes, for a hyphen),
+// so the key can be made from each as it is converted.
+std::pair<std::size_t, std::size_t> normalise(const unsigned char *in, std::size_t size, char *kana,
+                                              char *sort)
+{
+    char *const kanaStart = kana;
+    char *const sortStart = sort;
+    unsigned char vowel = 0;
+    for (std::size_t p = 0; p < size;) {
+        const unsigned char high = in[p];
+        if (p + 1 == size || !sjis::isLeadByte(high)) {
+            *kana++ = static_cast<char>(high);
+            *sort++ = static_cast<char>(high);
+            ++p;
+            continue;
+        }
+        const unsigned char low = in[p + 1];
+        p += 2;
+        if (static_cast<unsigned>(high - 0x82) < 2) { // hiragana, katakana and their neighbours
+            const KanaStep &step = kKanaSteps[static_cast<unsigned>(high - 0x82) << 8 | low];
+            std::memcpy(kana, step.kana, 2);
+            std::memcpy(sort, step.sort, 2);
+            kana += 2;
+            sort += 2;
+            vowel = step.vowel != 0 ? step.vowel : vowel;
+            continue;
+        }
+        const unsigned w = static_cast<unsigned>(high) << 8 | low;
+        if (w == kHyphen)
+            continue;
+        *kana++ = static_cast<char>(high);
+        *kana++ = static_cast<char>(low);
+        if (w == kLongMark) {
+            if (vowel == 0)
+                continue;
+            *sort++ = static_cast<char>(kKatakanaHigh);
+            *sort++ = static_cast<char>(vowel);
+            continue;
+        }
+        *sort++ = static_cast<char>(high);
+        *sort++ = static_cast<char>(low);
+    }
+    return {static_cast<std::size_t>(kana - kanaStart), static_cast<std::size_t>(sort - sortStart)};
+}
+
+} // namespace
+
+ReadingForms NormaliseReading(std::string_view reading)
+{
+    const auto *in = reinterpret_cast<const unsigned char *>(reading.data());
+    const std::size_t size = reading.size();
+    // Readings are short: build both forms on the stack, then make each string
+    // once at its final length.
+    constexpr std::size_t kShort = 64;
+    if (size <= kShort) {
+        char kana[kShort];
+        char sort[kShort];
+        const auto [kanaLength, sortLength] = normalise(in, size, kana, sort);
+        return {std::string(kana, kanaLength), std::string(sort, sortLength)};
+    }
+    ReadingForms forms{std::string(size, '\0'), std::string(size, '\0')};
+    const auto [kanaLength, sortLength] = normalise(in, size, forms.katakana.data(), forms.key.data());
+    forms.katakana.resize(kanaLength);
+    forms.key.resize(sortLength);
+    return forms;
 }

@@ -10,3 +10,11 @@ std::string ToKatakana(std::string_view reading);
 // semi-voiced and small kana fold to their plain kana, and the long-vowel mark
 // becomes the vowel of the kana before it (or vanishes when there is none).
 std::string ToSortKey(std::string_view katakana);
+
+// Both forms in one pass, as every load needs them: the katakana is
+// ToKatakana(reading) and the key is ToSortKey(katakana).
+struct ReadingForms {
+    std::string katakana;
+    std::string key;
+};
+ReadingForms NormaliseReading(std::string_view reading);

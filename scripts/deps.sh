@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those still missing.
-# Usage: scripts/deps.sh build|test|run|all
+# Usage: scripts/deps.sh build|test|run|bench|all
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev)
 test=(libgtest-dev libgmock-dev fonts-ipafont-gothic)
 run=(fonts-ipafont-gothic)
+screenshots=(fonts-ipafont-gothic xvfb xauth imagemagick xdotool)
+bench=(libbenchmark-dev libicu-dev time)
 
 packages=("${build[@]}")
 case "${1:-all}" in
 build) ;;
 test) packages+=("${test[@]}") ;;
 run) packages+=("${run[@]}") ;;
+screenshots) packages+=("${screenshots[@]}") ;;
+bench) packages+=("${bench[@]}") ;;
 all) packages+=("${test[@]}" "${run[@]}") ;;
-*) echo "usage: $0 build|test|run|all" >&2; exit 2 ;;
+*) echo "usage: $0 build|test|run|bench|all" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 struct Case {
@@ -75,6 +77,24 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"LeadByteLastIsCopied", sj("カ") + "\x83", sj("カ") + "\x83"},
         Case{"HalfWidthStaysOneByte", sj("ｱガ"), sj("ｱカ")}),
     caseName);
+
+// The one-pass form that loads use gives exactly what the two steps give.
+TEST(ReadingNormalisation, OnePassMatchesTheTwoSteps)
+{
+    std::vector<std::string> inputs;
+    for (const char *text : {"", "a", "-", "\x82", "\x83\x81", "\xA0\x82\xA0", "\x81\x5B\x82\xA0\x81\x5B"})
+        inputs.emplace_back(text);
+    for (const char *text : {"あ‐ー―い‐", "ガッコー", "パーティー", "ーア", "ンー", "ｱあい", "ｶﾞあ", "カ漢ー",
+                             "キャー", "ヰーヱーヲー", "みむ"})
+        inputs.push_back(sj(text));
+    inputs.push_back(sj("がっこー") + "\x82");
+    inputs.push_back(std::string(100, '\x82') + sj("ー"));
+    for (const std::string &input : inputs) {
+        const auto [katakana, key] = NormaliseReading(input);
+        EXPECT_EQ(katakana, ToKatakana(input)) << testing::PrintToString(input);
+        EXPECT_EQ(key, ToSortKey(ToKatakana(input))) << testing::PrintToString(input);
+    }
+}
 
 TEST(ReadingNormalisation, SortKeyOfKatakanaMatchesHiraganaSpelling)
 {

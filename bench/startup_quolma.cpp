@@ -1,0 +1,7 @@
+// The program's own start-up, ended at its first paint by FirstPaintExit.
+#include "ui/Main.h"
+
+int main(int argc, char **argv)
+{
+    return StartQuolma(argc, argv);
+}
