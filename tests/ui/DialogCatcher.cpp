@@ -1,0 +1,64 @@
+#include "DialogCatcher.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
+
+DialogCatcher::DialogCatcher()
+{
+    qApp->installEventFilter(this);
+}
+
+DialogCatcher::~DialogCatcher()
+{
+    qApp->removeEventFilter(this);
+}
+
+void DialogCatcher::chooseFile(const QString &fileName, const QString &filter)
+{
+    answers_.enqueue({true, fileName, filter});
+}
+
+void DialogCatcher::cancelFileDialog()
+{
+    answers_.enqueue({false, {}, {}});
+}
+
+bool DialogCatcher::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Show)
+        return false;
+
+    // The answers wait for the dialog's own event loop: answering inside show() would leave exec() waiting.
+    if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+        QStringList buttons;
+        for (QAbstractButton *button : box->buttons())
+            buttons << button->text();
+        messageBoxes.append({box->icon(), box->windowTitle(), box->text(), buttons});
+        QTimer::singleShot(0, box, [box] { box->buttons().value(0)->click(); });
+    } else if (auto *dialog = qobject_cast<QFileDialog *>(watched)) {
+        const auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        fileDialogs.append({nameBox ? nameBox->text() : QString(), dialog->directory().absolutePath(),
+                            dialog->selectedNameFilter()});
+        const Answer answer = answers_.isEmpty() ? Answer{false, {}, {}} : answers_.dequeue();
+        QTimer::singleShot(0, dialog, [dialog, answer] {
+            if (!answer.confirm) {
+                dialog->reject();
+                return;
+            }
+            if (!answer.filter.isEmpty())
+                dialog->selectNameFilter(answer.filter);
+            // Types the full name, as a user may: the name box, not a file picked earlier, decides.
+            for (auto *view : dialog->findChildren<QAbstractItemView *>())
+                view->clearSelection();
+            if (auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                nameBox->setText(answer.fileName);
+            static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept, as the Open button calls it
+        });
+    }
+    return false;
+}

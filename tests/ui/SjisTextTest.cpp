@@ -1,0 +1,71 @@
+#include "ui/SjisText.h"
+
+#include <QTest>
+
+#include <string>
+
+using namespace Qt::StringLiterals;
+
+// The crossing between the word list's Shift_JIS bytes and the windows' text.
+class SjisTextTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void showsBytesAsText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("hiragana and kanji") << QByteArray("\x82\xa0\x82\xa2\x88\xa4") << u"あい愛"_s;
+        QTest::newRow("half-width katakana") << QByteArray("\xb1\xb2") << u"ｱｲ"_s;
+        QTest::newRow("NEC special character") << QByteArray("\x87\x40") << u"①"_s;
+        QTest::newRow("byte that is no character") << QByteArray("a\x80z") << u"a\uFFFDz"_s;
+        QTest::newRow("lead byte at the end") << QByteArray("a\x82") << u"a\uFFFD"_s;
+        QTest::newRow("empty") << QByteArray() << QString();
+    }
+    void showsBytesAsText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(FromSjis(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()))), text);
+    }
+
+    void writesTypedTextAsBytes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("HTML tag") << u"<FONT COLOR=\"red\"><B>"_s << QByteArray("<FONT COLOR=\"red\"><B>");
+        QTest::newRow("brackets") << u"【】"_s << QByteArray("\x81\x79\x81\x7a");
+        QTest::newRow("full-width tilde") << u"～"_s << QByteArray("\x81\x60");
+        QTest::newRow("NEC special character") << u"①"_s << QByteArray("\x87\x40");
+        QTest::newRow("empty") << QString() << QByteArray();
+    }
+    void writesTypedTextAsBytes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        const SjisBytes result = ToSjis(text);
+        QVERIFY2(result.ok(), qPrintable(result.unencodable));
+        QCOMPARE(QByteArray::fromStdString(result.bytes), bytes);
+    }
+
+    void namesTheFirstCharacterItCannotWrite_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("unencodable");
+        QTest::newRow("accented letter") << u"<b>café</b>"_s << u"é"_s;
+        QTest::newRow("emoji, a surrogate pair") << u"【😀】"_s << u"😀"_s;
+        QTest::newRow("wave dash") << u"〜"_s << u"〜"_s;
+        QTest::newRow("first of two") << u"€é"_s << u"€"_s;
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QString(QChar(0xD800));
+    }
+    void namesTheFirstCharacterItCannotWrite()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, unencodable);
+        const SjisBytes result = ToSjis(text);
+        QVERIFY(!result.ok());
+        QCOMPARE(result.unencodable, unencodable);
+    }
+};
+
+QTEST_APPLESS_MAIN(SjisTextTest)
+#include "SjisTextTest.moc"

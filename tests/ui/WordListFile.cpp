@@ -1,0 +1,23 @@
+#include "WordListFile.h"
+
+#include <QFile>
+
+QString WordListFolder::write(const QString &name, const QByteArray &bytes)
+{
+    const QString fileName = path(name);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the test file %s", qPrintable(fileName));
+    return fileName;
+}
+
+QString WordListFolder::path(const QString &name) const
+{
+    return dir_.filePath(name);
+}
+
+QByteArray ReadBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

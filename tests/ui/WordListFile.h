@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// A folder of word-list files for one test, removed afterwards.
+class WordListFolder {
+  public:
+    // Writes `bytes` (Shift_JIS, as the file holds them) to `name` and returns its full path.
+    QString write(const QString &name, const QByteArray &bytes);
+
+    // The full path of `name` in the folder, whether or not the file exists.
+    QString path(const QString &name) const;
+
+  private:
+    QTemporaryDir dir_;
+};
+
+// The file's whole content, or an empty array when it does not exist.
+QByteArray ReadBytes(const QString &fileName);

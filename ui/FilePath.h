@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+#include <filesystem>
+
+// A file name from a dialog as a path the core can open, Japanese names included.
+std::filesystem::path ToPath(const QString &fileName);

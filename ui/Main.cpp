@@ -1,0 +1,269 @@
+#include "ui/Main.h"
+
+#include "core/Jisho.h"
+#include "core/JishoHtml.h"
+#include "core/JishoReader.h"
+#include "ui/FileDialog.h"
+#include "ui/FilePath.h"
+#include "ui/Fonts.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Midashi.h"
+#include "ui/Pictures.h"
+#include "ui/SjisText.h"
+#include "ui/about.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include <exception>
+
+namespace {
+// The client area below the menu bar: the two group boxes above the status bar.
+constexpr int kClientWidth = 330;
+constexpr int kClientHeight = 185;
+constexpr int kStatusBarHeight = 19;
+
+template <typename Widget> Widget *Named(Widget *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// The title sits on the frame's top line, where the controls' places expect it;
+// the classic Windows style draws group boxes that way on every platform.
+QGroupBox *NewGroupBox(QWidget *parent, const char *name, const QString &title, QRect geometry)
+{
+    static QStyle *const titleOnFrame = QStyleFactory::create(QStringLiteral("Windows"));
+    QGroupBox *box = Named(new QGroupBox(title, parent), name);
+    if (titleOnFrame)
+        box->setStyle(titleOnFrame);
+    box->setGeometry(geometry);
+    return box;
+}
+
+QLabel *NewLabel(QWidget *parent, const char *name, const QString &text, QRect geometry)
+{
+    QLabel *label = Named(new QLabel(text, parent), name);
+    label->setGeometry(geometry);
+    return label;
+}
+
+QLineEdit *NewEdit(QWidget *parent, const char *name, const QString &text, QRect geometry)
+{
+    QLineEdit *edit = Named(new QLineEdit(text, parent), name);
+    edit->setGeometry(geometry);
+    return edit;
+}
+} // namespace
+
+TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("HTML辞書作成支援ソフト『クオルマ』"));
+    setWindowIcon(ProgramIcon());
+    setFont(UiFont(12));
+
+    createControls();
+    createMenu();
+    createStatusBar();
+    createDialogs();
+
+    // The window keeps its designed size: the client area, with the menu bar above it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen()->availableGeometry()));
+
+    Form2 = std::make_unique<TForm2>();
+    Form3 = std::make_unique<TForm3>();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::createControls()
+{
+    auto *client = new QWidget(this);
+    client->setFixedSize(kClientWidth, kClientHeight - kStatusBarHeight);
+    setCentralWidget(client);
+
+    gbxYomis = NewGroupBox(client, "gbxYomis", QStringLiteral("読み"), {8, 0, 313, 89});
+    chkNonPhone = Named(new QCheckBox(QStringLiteral("読みを出力しない(&P)"), gbxYomis), "chkNonPhone");
+    chkNonPhone->setGeometry(8, 16, 129, 17);
+    Label5 = NewLabel(gbxYomis, "Label5", QStringLiteral("タグ"), {8, 37, 20, 12});
+    edtYomiTag =
+        NewEdit(gbxYomis, "edtYomiTag", QStringLiteral("<FONT COLOR=\"red\"><B>"), {56, 37, 249, 20});
+    Label6 = NewLabel(gbxYomis, "Label6", QStringLiteral("閉じタグ"), {8, 61, 41, 12});
+    edtYomiToji = NewEdit(gbxYomis, "edtYomiToji", QStringLiteral("</B></FONT>"), {56, 61, 249, 20});
+
+    gbxMidashis = NewGroupBox(client, "gbxMidashis", QStringLiteral("見出し語"), {8, 96, 313, 65});
+    Label3 = NewLabel(gbxMidashis, "Label3", QStringLiteral("タグ"), {8, 13, 20, 12});
+    edtMidashiTag = NewEdit(gbxMidashis, "edtMidashiTag", QStringLiteral("【"), {56, 13, 249, 20});
+    Label4 = NewLabel(gbxMidashis, "Label4", QStringLiteral("閉じタグ"), {8, 37, 41, 12});
+    edtMidashiToji = NewEdit(gbxMidashis, "edtMidashiToji", QStringLiteral("】"), {56, 37, 249, 20});
+
+    // The headword box comes first although it stands below the reading box.
+    setTabOrder(edtMidashiTag, edtMidashiToji);
+    setTabOrder(edtMidashiToji, chkNonPhone);
+    setTabOrder(chkNonPhone, edtYomiTag);
+    setTabOrder(edtYomiTag, edtYomiToji);
+    edtMidashiTag->setFocus();
+}
+
+void TForm1::createMenu()
+{
+    MainMenu1 = Named(menuBar(), "MainMenu1");
+
+    W1 = Named(MainMenu1->addMenu(QStringLiteral("作業(&W)")), "W1");
+    mnuOpenFile = Named(W1->addAction(QStringLiteral("入力データを開く(&O)...")), "mnuOpenFile");
+    mnuHTML = Named(W1->addAction(QStringLiteral("&HTML出力...")), "mnuHTML");
+    N1 = Named(W1->addSeparator(), "N1");
+    Exit1 = Named(W1->addAction(QStringLiteral("終了(&X)")), "Exit1");
+
+    Show1 = Named(MainMenu1->addMenu(QStringLiteral("表示(&V)")), "Show1");
+    M1 = Named(Show1->addAction(QStringLiteral("見出し語の一覧(&M)...")), "M1");
+    M1->setEnabled(false); // until a word list is loaded
+    mnuAbout = Named(Show1->addAction(QStringLiteral("バージョン情報(&A)...")), "mnuAbout");
+
+    connect(mnuOpenFile, &QAction::triggered, this, &TForm1::mnuOpenFileClick);
+    connect(mnuHTML, &QAction::triggered, this, &TForm1::mnuHTMLClick);
+    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(M1, &QAction::triggered, this, &TForm1::M1Click);
+    connect(mnuAbout, &QAction::triggered, this, &TForm1::mnuAboutClick);
+}
+
+void TForm1::createStatusBar()
+{
+    StatusBar1 = Named(new QStatusBar(this), "StatusBar1");
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setFixedHeight(kStatusBarHeight);
+    StatusPanel = Named(new QLabel(QStringLiteral("ファイルを読み込んでください")), "StatusPanel");
+    StatusPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    StatusPanel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    StatusBar1->addWidget(StatusPanel, 1); // the one panel reaches across the whole bar
+    setStatusBar(StatusBar1);
+}
+
+void TForm1::createDialogs()
+{
+    // "*.*" means every file, as the user expects, with or without a dot in its name.
+    OpenDialog1 = Named(new RememberingFileDialog(this, QFileDialog::AcceptOpen,
+                                                  {QStringLiteral("テキストファイル(*.txt) (*.txt)"),
+                                                   QStringLiteral("すべてのファイル(*.*) (*)")}),
+                        "OpenDialog1");
+
+    SaveDialog1 = Named(new RememberingFileDialog(this, QFileDialog::AcceptSave,
+                                                  {QStringLiteral("HTMLファイル(*.html) (*.html)")}),
+                        "SaveDialog1");
+    SaveDialog1->setDefaultSuffix(QStringLiteral("html"));
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+}
+
+void TForm1::mnuOpenFileClick()
+{
+    const std::optional<QString> fileName = OpenDialog1->execute();
+    if (!fileName)
+        return;
+    try {
+        ReadJishoFile(ToPath(*fileName),
+                      [this](const std::string &message) { ShowErrorBox(this, QString::fromUtf8(message)); });
+    } catch (const std::exception &failure) {
+        // The earlier table, count text and menu stay as they were.
+        ShowFailureBox(this, failure);
+        return;
+    }
+    StatusPanel->setText(QString::number(JishoCount) + QStringLiteral("語 読み込みました"));
+    SortJisho();
+    M1->setEnabled(true);
+}
+
+void TForm1::mnuHTMLClick()
+{
+    const std::optional<QString> fileName = SaveDialog1->execute();
+    if (!fileName)
+        return;
+    const std::optional<TagSettings> settings = readTagSettings();
+    if (!settings)
+        return;
+    try {
+        WriteJishoHtml(ToPath(*fileName), *settings);
+    } catch (const std::exception &failure) {
+        ShowFailureBox(this, failure);
+        return;
+    }
+    ShowInformationBox(this, QStringLiteral("出力完了しました。"));
+}
+
+std::optional<TagSettings> TForm1::readTagSettings()
+{
+    struct TagEdit {
+        QLineEdit *edit;
+        std::string TagSettings::*field;
+        QString name;
+    };
+    const TagEdit tagEdits[] = {
+        {edtYomiTag, &TagSettings::YomiTag, QStringLiteral("読みのタグ")},
+        {edtYomiToji, &TagSettings::YomiToji, QStringLiteral("読みの閉じタグ")},
+        {edtMidashiTag, &TagSettings::MidashiTag, QStringLiteral("見出し語のタグ")},
+        {edtMidashiToji, &TagSettings::MidashiToji, QStringLiteral("見出し語の閉じタグ")},
+    };
+
+    TagSettings settings;
+    for (const TagEdit &tag : tagEdits) {
+        SjisBytes bytes = ToSjis(tag.edit->text());
+        if (!bytes.ok()) {
+            const QString codePoint =
+                QString::number(bytes.unencodable.toUcs4().value(0), 16).toUpper().rightJustified(4, u'0');
+            ShowErrorBox(this, QStringLiteral("%1に Shift_JIS で書けない文字「%2」(U+%3) があります。\n"
+                                              "HTMLファイルは出力しませんでした。")
+                                   .arg(tag.name, bytes.unencodable, codePoint));
+            tag.edit->setFocus();
+            return std::nullopt;
+        }
+        settings.*tag.field = std::move(bytes.bytes);
+    }
+    settings.NonPhone = chkNonPhone->isChecked();
+    return settings;
+}
+
+void TForm1::Exit1Click()
+{
+    close();
+}
+
+void TForm1::M1Click()
+{
+    Form2->FillGrid(JishoEntries());
+    Form2->show();
+    Form2->raise();
+    Form2->activateWindow();
+}
+
+void TForm1::mnuAboutClick()
+{
+    Form3->exec();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // The run ends with the main window: the list window goes with it.
+    Form2->close();
+    event->accept();
+}
+
+int StartQuolma(int &argc, char **argv)
+{
+    QApplication application(argc, argv);
+    TForm1 Form1; // creates the list window and the About window after itself, hidden
+    Form1.show();
+    return application.exec();
+}

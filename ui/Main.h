@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+#include <optional>
+
+#include "core/JishoHtml.h"
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class RememberingFileDialog;
+class TForm2;
+class TForm3;
+
+// The main window: the tag settings for the HTML page, the count of loaded
+// entries, and the menu whose commands load, list, write and show the version.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    QGroupBox *gbxYomis;
+    QCheckBox *chkNonPhone;
+    QLabel *Label5;
+    QLineEdit *edtYomiTag;
+    QLabel *Label6;
+    QLineEdit *edtYomiToji;
+    QGroupBox *gbxMidashis;
+    QLabel *Label3;
+    QLineEdit *edtMidashiTag;
+    QLabel *Label4;
+    QLineEdit *edtMidashiToji;
+    QStatusBar *StatusBar1;
+    QLabel *StatusPanel; // the status bar's one panel
+
+    QMenuBar *MainMenu1;
+    QMenu *W1;
+    QAction *mnuOpenFile;
+    QAction *mnuHTML;
+    QAction *N1;
+    QAction *Exit1;
+    QMenu *Show1;
+    QAction *M1;
+    QAction *mnuAbout;
+
+    RememberingFileDialog *OpenDialog1;
+    RememberingFileDialog *SaveDialog1;
+
+    // The list window and the About window, created hidden after this one.
+    std::unique_ptr<TForm2> Form2;
+    std::unique_ptr<TForm3> Form3;
+
+  public Q_SLOTS:
+    void mnuOpenFileClick();
+    void mnuHTMLClick();
+    void Exit1Click();
+    void M1Click();
+    void mnuAboutClick();
+
+  protected:
+    void closeEvent(QCloseEvent *event) override;
+
+  private:
+    void createControls();
+    void createMenu();
+    void createStatusBar();
+    void createDialogs();
+
+    // The tags as typed, or nothing after telling the user which one Shift_JIS cannot hold.
+    std::optional<TagSettings> readTagSettings();
+};
+
+// Start-up: the main window, then the list and About windows, then the event
+// loop until the main window closes. Returns the program's exit code.
+int StartQuolma(int &argc, char **argv);
