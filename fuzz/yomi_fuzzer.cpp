@@ -1,0 +1,114 @@
+// Reading normalisation: ToKatakana, ToSortKey and NormaliseReading on any bytes.
+//
+// "Never splits a two-byte character" means, with the program's stepping rule
+// (a lead byte 0x81-0x9F or 0xE0-0xFC starts a two-byte character unless it is
+// the last byte; every other byte is a character of its own): stepping through
+// input and output alike, the output holds exactly the input's one-byte
+// characters, in the same order, and between two of them no more two-byte
+// characters than the input had there. A two-byte character may be replaced by
+// another or dropped, but never cut in half, never glued to a neighbour and
+// never moved across a one-byte character.
+
+#include "FuzzCheck.h"
+
+#include "core/ShiftJis.h"
+#include "core/Yomi.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using fuzzcheck::escaped;
+
+// The text as its one-byte characters, and the number of two-byte characters
+// before the first, between each two, and after the last of them.
+struct Shape {
+    std::string singles;
+    std::vector<std::size_t> pairRuns{0};
+};
+
+Shape shapeOf(std::string_view text)
+{
+    Shape shape;
+    for (std::size_t p = 0; p < text.size();) {
+        if (sjis::charLength(text, p) == 2) {
+            ++shape.pairRuns.back();
+            p += 2;
+        } else {
+            shape.singles.push_back(text[p++]);
+            shape.pairRuns.push_back(0);
+        }
+    }
+    return shape;
+}
+
+bool keepsCharacters(std::string_view input, std::string_view output)
+{
+    const Shape in = shapeOf(input);
+    const Shape out = shapeOf(output);
+    if (in.singles != out.singles)
+        return false;
+    for (std::size_t i = 0; i < in.pairRuns.size(); ++i)
+        if (out.pairRuns[i] > in.pairRuns[i])
+            return false;
+    return true;
+}
+
+// A normalisation applied to `input`, held to the rules every one of them keeps.
+std::string checked(std::string (*normalise)(std::string_view), const char *name, std::string_view input)
+{
+    const std::string output = normalise(input);
+    const std::string what = std::string(name) + " of " + escaped(input) + " gave " + escaped(output);
+    FUZZ_CHECK(output.size() <= input.size(), what);
+    FUZZ_CHECK(keepsCharacters(input, output), what);
+    FUZZ_CHECK(normalise(output) == output,
+               what + ", which it changes again to " + escaped(normalise(output)));
+    return output;
+}
+
+// The first character boundary at or after `pos`.
+std::size_t boundaryFrom(std::string_view text, std::size_t pos)
+{
+    std::size_t p = 0;
+    while (p < pos)
+        p += sjis::charLength(text, p);
+    return p;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string_view input(reinterpret_cast<const char *>(data), size);
+
+    const std::string katakana = checked(ToKatakana, "ToKatakana", input);
+    checked(ToSortKey, "ToSortKey", input);
+    const std::string key = checked(ToSortKey, "ToSortKey", katakana); // as the reader chains them
+
+    // The reader's one-pass form gives the same as the two operations in turn.
+    const ReadingForms forms = NormaliseReading(input);
+    FUZZ_CHECK(forms.katakana == katakana && forms.key == key,
+               "NormaliseReading of " + escaped(input) + " gave " + escaped(forms.katakana) + " and " +
+                   escaped(forms.key) + ", expected " + escaped(katakana) + " and " + escaped(key));
+
+    // Cut where the input's first byte says, at a character boundary.
+    const std::size_t cut = boundaryFrom(input, size == 0 ? 0 : data[0] % (size + 1));
+    const std::string_view head = input.substr(0, cut);
+    const std::string_view tail = input.substr(cut);
+
+    // ToKatakana converts character by character, with no memory of what came before.
+    FUZZ_CHECK(ToKatakana(head) + ToKatakana(tail) == katakana,
+               "ToKatakana of " + escaped(input) + " cut after " + std::to_string(cut) + " bytes");
+
+    // The key of a beginning begins the key: a reading sorts no later than any
+    // reading it starts.
+    const std::string headKey = ToSortKey(ToKatakana(head));
+    FUZZ_CHECK(key.starts_with(headKey), "ToSortKey of " + escaped(katakana) + " is " + escaped(key) +
+                                             ", of its first " + std::to_string(cut) + " bytes " +
+                                             escaped(headKey));
+    return 0;
+}
