@@ -132,6 +132,9 @@ TEST(WriteJishoHtml, LoadedTableIsWritten)
 
 TEST(WriteJishoHtml, KeepsPermissionsOfTheFileItReplaces)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows keeps no permission bits beyond read-only";
+#endif
     namespace fs = std::filesystem;
     TempDir dir;
     const auto file = dir / "page.html";
@@ -147,7 +150,10 @@ TEST(WriteJishoHtml, WritesThroughALink)
     namespace fs = std::filesystem;
     TempDir dir;
     writeBytes(dir / "real.html", "old");
-    fs::create_symlink("real.html", dir / "link.html");
+    std::error_code ec;
+    fs::create_symlink("real.html", dir / "link.html", ec);
+    if (ec)
+        GTEST_SKIP() << "this system lets us make no symbolic link: " << ec.message();
     WriteJishoHtml(dir / "link.html", {}, TagSettings{});
     EXPECT_TRUE(fs::is_symlink(dir / "link.html")) << "the link stays a link";
     EXPECT_EQ(readBytes(dir / "real.html"), kHead + kTail);
