@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those still missing.
-# Usage: scripts/deps.sh build|test|run|bench|all
+# Usage: scripts/deps.sh build|test|run|bench|package|all
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev)
@@ -8,6 +8,7 @@ test=(libgtest-dev libgmock-dev fonts-ipafont-gothic)
 run=(fonts-ipafont-gothic)
 screenshots=(fonts-ipafont-gothic xvfb xauth imagemagick xdotool)
 bench=(libbenchmark-dev libicu-dev time)
+package=(dpkg-dev file desktop-file-utils fonts-ipafont-gothic)
 
 packages=("${build[@]}")
 case "${1:-all}" in
@@ -16,8 +17,9 @@ test) packages+=("${test[@]}") ;;
 run) packages+=("${run[@]}") ;;
 screenshots) packages+=("${screenshots[@]}") ;;
 bench) packages+=("${bench[@]}") ;;
+package) packages+=("${package[@]}") ;;
 all) packages+=("${test[@]}" "${run[@]}") ;;
-*) echo "usage: $0 build|test|run|bench|all" >&2; exit 2 ;;
+*) echo "usage: $0 build|test|run|bench|package|all" >&2; exit 2 ;;
 esac
 
 missing=()

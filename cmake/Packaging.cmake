@@ -1,0 +1,47 @@
+# Installs the program as a desktop application and packages it for Debian.
+include(GNUInstallDirs)
+
+install(TARGETS quolma RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/quolma.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The icon is drawn once, as XPM; the theme gets it as PNG at its own size and
+# a larger rendering, scaled pixel for pixel.
+set(QUOLMA_ICON_SIZES 32 128)
+add_executable(export_icon ${PROJECT_SOURCE_DIR}/tools/export_icon.cpp)
+target_include_directories(export_icon PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(export_icon PRIVATE Qt6::Gui)
+set(icon_dir ${CMAKE_CURRENT_BINARY_DIR}/icons)
+set(icon_files)
+foreach(size IN LISTS QUOLMA_ICON_SIZES)
+  list(APPEND icon_files ${icon_dir}/quolma-${size}.png)
+endforeach()
+add_custom_command(
+  OUTPUT ${icon_files}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_dir}
+  COMMAND export_icon ${icon_dir} ${QUOLMA_ICON_SIZES}
+  DEPENDS export_icon ${PROJECT_SOURCE_DIR}/ui/pictures/quolma.xpm
+  COMMENT "Rendering the program icon")
+add_custom_target(quolma_icons ALL DEPENDS ${icon_files})
+foreach(size IN LISTS QUOLMA_ICON_SIZES)
+  install(FILES ${icon_dir}/quolma-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME quolma.png)
+endforeach()
+
+set(CPACK_PACKAGE_NAME quolma)
+set(CPACK_PACKAGE_VENDOR "KORVANE SOFT")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION}.0)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Japanese helper for making an HTML dictionary page")
+set(CPACK_PACKAGE_DESCRIPTION "Quolma reads a word list kept in a Shift_JIS text file, sorts its entries \
+in Japanese dictionary order by their readings, and writes them as one HTML dictionary page with tags \
+edited in its main window. Its windows and messages are in Japanese.")
+set(CPACK_PACKAGE_CONTACT "KORVANE SOFT <quolma@localhost>")
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+# Dependencies come from the libraries the program really links.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt finds its windowing plugins at run time, so no library names them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic")
+set(CPACK_STRIP_FILES ON)
+include(CPack)
