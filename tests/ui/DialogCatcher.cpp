@@ -23,9 +23,9 @@ void DialogCatcher::chooseFile(const QString &fileName, const QString &filter)
     answers_.enqueue({true, fileName, filter});
 }
 
-void DialogCatcher::cancelFileDialog()
+void DialogCatcher::cancelFileDialog(const QString &typedName, const QString &filter)
 {
-    answers_.enqueue({false, {}, {}});
+    answers_.enqueue({false, typedName, filter});
 }
 
 bool DialogCatcher::eventFilter(QObject *watched, QEvent *event)
@@ -46,18 +46,18 @@ bool DialogCatcher::eventFilter(QObject *watched, QEvent *event)
                             dialog->selectedNameFilter()});
         const Answer answer = answers_.isEmpty() ? Answer{false, {}, {}} : answers_.dequeue();
         QTimer::singleShot(0, dialog, [dialog, answer] {
-            if (!answer.confirm) {
-                dialog->reject();
-                return;
-            }
             if (!answer.filter.isEmpty())
                 dialog->selectNameFilter(answer.filter);
             // Types the full name, as a user may: the name box, not a file picked earlier, decides.
             for (auto *view : dialog->findChildren<QAbstractItemView *>())
                 view->clearSelection();
-            if (auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (nameBox && !answer.fileName.isEmpty())
                 nameBox->setText(answer.fileName);
-            static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept, as the Open button calls it
+            if (answer.confirm)
+                static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept, as the Open button calls it
+            else
+                dialog->reject();
         });
     }
     return false;

@@ -29,7 +29,8 @@ class DialogCatcher : public QObject {
 
     // The next file dialog confirms `fileName` (absolute), with `filter` chosen first when given.
     void chooseFile(const QString &fileName, const QString &filter = {});
-    void cancelFileDialog();
+    // The next file dialog is cancelled, after `typedName` is typed and `filter` chosen when given.
+    void cancelFileDialog(const QString &typedName = {}, const QString &filter = {});
 
     QList<MessageBox> messageBoxes;
     QList<FileDialog> fileDialogs;

@@ -362,7 +362,7 @@ class MainWindowTest : public QObject {
 
         dialogs.chooseFile(wordList, allFiles);
         form.mnuOpenFileClick();
-        dialogs.cancelFileDialog();
+        dialogs.cancelFileDialog(folder.path(u"other.txt"_s), form.OpenDialog1->nameFilters().value(0));
         form.mnuOpenFileClick();
         dialogs.cancelFileDialog();
         form.mnuOpenFileClick();
@@ -370,7 +370,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(dialogs.fileDialogs.size(), 3);
         QCOMPARE(dialogs.fileDialogs[0].name, QString());
         QCOMPARE(dialogs.fileDialogs[0].filter, u"テキストファイル(*.txt)"_s);
-        for (int showing : {1, 2}) { // a cancel in between forgets nothing
+        for (int showing : {1, 2}) { // what was typed or chosen before a cancel does not count
             QCOMPARE(dialogs.fileDialogs[showing].name, u"words.dic"_s);
             QCOMPARE(dialogs.fileDialogs[showing].folder, QFileInfo(wordList).absolutePath());
             QCOMPARE(dialogs.fileDialogs[showing].filter, u"すべてのファイル(*.*)"_s);
@@ -379,11 +379,14 @@ class MainWindowTest : public QObject {
         dialogs.fileDialogs.clear();
         dialogs.chooseFile(folder.path(u"page"_s));
         form.mnuHTMLClick();
+        dialogs.cancelFileDialog(folder.path(u"other.html"_s));
+        form.mnuHTMLClick();
         dialogs.cancelFileDialog();
         form.mnuHTMLClick();
-        QCOMPARE(dialogs.fileDialogs.size(), 2);
+        QCOMPARE(dialogs.fileDialogs.size(), 3);
         QCOMPARE(dialogs.fileDialogs[0].name, QString());
         QCOMPARE(dialogs.fileDialogs[1].name, u"page.html"_s);
+        QCOMPARE(dialogs.fileDialogs[2].name, u"page.html"_s);
     }
 
     void exitClosesTheMainAndListWindows()
