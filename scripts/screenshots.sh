@@ -32,15 +32,20 @@ Love.
 Run.
 WORDS
 
+# A window manager draws the title bars, with their captions and icons.
+openbox >/dev/null 2>&1 &
+manager=$!
+sleep 1
+
 build-dev/quolma &
 program=$!
-trap 'kill $program 2>/dev/null || true' EXIT
+trap 'kill $program $manager 2>/dev/null || true' EXIT
 
 # Waits for a window whose title matches, and prints its id.
 window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
 # Lets the program draw before the picture is taken.
 settle() { sleep 1; }
-shoot() { import -window "$1" "$out/$2.png" && echo "saved $out/$2.png"; }
+shoot() { import -frame -window "$1" "$out/$2.png" && echo "saved $out/$2.png"; }
 
 main=$(window 'クオルマ')
 xdotool windowfocus --sync "$main"
@@ -69,11 +74,12 @@ xdotool key alt+v a
 about=$(window '^About')
 settle
 shoot "$about" about
-shoot root desktop
+import -window root "$out/desktop.png" && echo "saved $out/desktop.png"
 
 xdotool key Tab Return # to the close button, which closes the window
 settle
 xdotool windowfocus --sync "$main"
 xdotool key alt+w x
 wait $program
+kill $manager 2>/dev/null || true
 trap - EXIT

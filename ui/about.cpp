@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTextOption>
 
 namespace {
@@ -36,6 +38,8 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     setFont(UiFont(12));
     setFixedSize(214, 118);
+    // Centred on the screen for the first showing, not over whichever window is active.
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen()->availableGeometry()));
 
     Shape1 = new RoundedShape(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
