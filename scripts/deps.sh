@@ -6,7 +6,7 @@ set -euo pipefail
 build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev)
 test=(libgtest-dev libgmock-dev fonts-ipafont-gothic)
 run=(fonts-ipafont-gothic)
-screenshots=(fonts-ipafont-gothic xvfb xauth imagemagick xdotool)
+screenshots=(fonts-ipafont-gothic xvfb xauth imagemagick xdotool openbox)
 bench=(libbenchmark-dev libicu-dev time)
 package=(dpkg-dev file desktop-file-utils fonts-ipafont-gothic)
 
