@@ -263,7 +263,8 @@ void TForm1::closeEvent(QCloseEvent *event)
 int StartQuolma(int &argc, char **argv)
 {
     QApplication application(argc, argv);
-    TForm1 Form1; // creates the list window and the About window after itself, hidden
+    QApplication::setFont(UiFont(12)); // menus, message boxes and file dialogs too
+    TForm1 Form1;                      // creates the list window and the About window after itself, hidden
     Form1.show();
     return application.exec();
 }
