@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QTextOption>
 
 namespace {
 // The picture's ground: every pixel of its bottom-left pixel's colour is left unpainted.
