@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those still missing.
-# Usage: scripts/deps.sh build|test|run|bench|package|all
+# Usage: scripts/deps.sh build|test|run|screenshots|bench|package|fuzz|windows|all
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev)
@@ -9,6 +9,8 @@ run=(fonts-ipafont-gothic)
 screenshots=(fonts-ipafont-gothic xvfb xauth imagemagick xdotool openbox)
 bench=(libbenchmark-dev libicu-dev time)
 package=(dpkg-dev file desktop-file-utils fonts-ipafont-gothic)
+fuzz=(clang libclang-rt-14-dev)
+windows=(g++-mingw-w64-x86-64-posix wine64 googletest)
 
 packages=("${build[@]}")
 case "${1:-all}" in
@@ -18,8 +20,10 @@ run) packages+=("${run[@]}") ;;
 screenshots) packages+=("${screenshots[@]}") ;;
 bench) packages+=("${bench[@]}") ;;
 package) packages+=("${package[@]}") ;;
+fuzz) packages=(cmake ninja-build "${fuzz[@]}") ;;
+windows) packages=(cmake ninja-build "${windows[@]}") ;;
 all) packages+=("${test[@]}" "${run[@]}") ;;
-*) echo "usage: $0 build|test|run|bench|package|all" >&2; exit 2 ;;
+*) echo "usage: $0 build|test|run|screenshots|bench|package|fuzz|windows|all" >&2; exit 2 ;;
 esac
 
 missing=()
