@@ -26,12 +26,16 @@ struct Load {
     std::vector<std::string> messages; // what the reader showed the user
 };
 
-Load feedInBlocks(std::string_view input, std::size_t blockSize)
+enum class AfterEnd { Stop, FeedOn };
+
+// With FeedOn the caller ignores the end of the input and feeds every block:
+// the reader must ignore what follows.
+Load feedInBlocks(std::string_view input, std::size_t blockSize, AfterEnd afterEnd = AfterEnd::Stop)
 {
     Load load;
     JishoParser parser([&messages = load.messages](const std::string &m) { messages.push_back(m); });
     for (std::size_t at = 0; at < input.size(); at += blockSize)
-        if (!parser.feed(input.substr(at, blockSize)))
+        if (!parser.feed(input.substr(at, blockSize)) && afterEnd == AfterEnd::Stop)
             break;
     load.table = parser.finish();
     return load;
@@ -202,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Any split of the input gives the same table: one byte at a time splits every
     // CR LF pair and two-byte character, and the input's first bytes choose one
     // more block size.
-    checkSame(feedInBlocks(input, 1), whole, "byte by byte");
+    checkSame(feedInBlocks(input, 1, AfterEnd::FeedOn), whole, "byte by byte");
     if (size >= 2) {
         const std::size_t blockSize = 1 + (std::size_t{data[0]} << 8 | data[1]) % size;
         checkSame(feedInBlocks(input, blockSize), whole, "blocks of " + std::to_string(blockSize));
