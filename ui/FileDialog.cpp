@@ -1,20 +1,17 @@
 #include "ui/FileDialog.h"
 
-RememberingFileDialog::RememberingFileDialog(QWidget *parent, AcceptMode mode, const QStringList &nameFilters)
-    : QFileDialog(parent)
+RememberingFileDialog::RememberingFileDialog(QWidget *parent, QFileDialog::AcceptMode mode,
+                                             const QStringList &nameFilters)
+    : QObject(parent), parent_(parent), mode_(mode), nameFilters_(nameFilters),
+      // Each filter shows its description alone, as the user knows it.
+      options_(QFileDialog::HideNameFilterDetails)
 {
-    setAcceptMode(mode);
-    // The name may be typed freely; the command itself reports a file it cannot use.
-    setFileMode(AnyFile);
-    setNameFilters(nameFilters);
-    // Each filter shows its description alone, as the user knows it.
-    setOption(HideNameFilterDetails);
 }
 
 QString RememberingFileDialog::FullNameFilter(const QString &shown) const
 {
     // The dialog names the chosen filter as it shows it, without its patterns.
-    for (const QString &filter : nameFilters()) {
+    for (const QString &filter : nameFilters_) {
         if (filter.startsWith(shown))
             return filter;
     }
@@ -23,15 +20,23 @@ QString RememberingFileDialog::FullNameFilter(const QString &shown) const
 
 std::optional<QString> RememberingFileDialog::execute()
 {
+    QFileDialog dialog(parent_);
+    dialog.setObjectName(objectName());
+    dialog.setAcceptMode(mode_);
+    // The name may be typed freely; the command itself reports a file it cannot use.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOptions(options_);
+    dialog.setNameFilters(nameFilters_);
+    dialog.setDefaultSuffix(defaultSuffix_);
     if (!lastFilter_.isEmpty())
-        selectNameFilter(lastFilter_);
-    selectFile(lastName_);
-    if (exec() != Accepted)
+        dialog.selectNameFilter(lastFilter_);
+    dialog.selectFile(lastName_);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    const QStringList chosen = selectedFiles();
+    const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
         return std::nullopt;
     lastName_ = chosen.first();
-    lastFilter_ = FullNameFilter(selectedNameFilter());
+    lastFilter_ = FullNameFilter(dialog.selectedNameFilter());
     return lastName_;
 }

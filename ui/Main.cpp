@@ -10,6 +10,7 @@
 #include "ui/Midashi.h"
 #include "ui/Pictures.h"
 #include "ui/SjisText.h"
+#include "ui/Style.h"
 #include "ui/about.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include <exception>
 
@@ -67,7 +69,7 @@ QLineEdit *NewEdit(QWidget *parent, const char *name, const QString &text, QRect
 }
 } // namespace
 
-TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
+TForm1::TForm1(QWidget *parent, OtherWindows otherWindows) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("HTML辞書作成支援ソフト『クオルマ』"));
@@ -84,8 +86,27 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     adjustSize();
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen()->availableGeometry()));
 
-    Form2 = std::make_unique<TForm2>();
-    Form3 = std::make_unique<TForm3>();
+    if (otherWindows == OtherWindows::WithThisOne)
+        createOtherWindows();
+    else
+        otherWindowsAfterPaint_ = true;
+}
+
+void TForm1::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    if (otherWindowsAfterPaint_) {
+        otherWindowsAfterPaint_ = false;
+        QTimer::singleShot(0, this, &TForm1::createOtherWindows);
+    }
+}
+
+void TForm1::createOtherWindows()
+{
+    if (!Form2)
+        Form2 = std::make_unique<TForm2>();
+    if (!Form3)
+        Form3 = std::make_unique<TForm3>();
 }
 
 TForm1::~TForm1() = default;
@@ -242,6 +263,7 @@ void TForm1::Exit1Click()
 
 void TForm1::M1Click()
 {
+    createOtherWindows();
     Form2->FillGrid(JishoEntries());
     Form2->show();
     Form2->raise();
@@ -250,21 +272,24 @@ void TForm1::M1Click()
 
 void TForm1::mnuAboutClick()
 {
+    createOtherWindows();
     Form3->exec();
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
     // The run ends with the main window: the list window goes with it.
-    Form2->close();
+    if (Form2)
+        Form2->close();
     event->accept();
 }
 
 int StartQuolma(int &argc, char **argv)
 {
     QApplication application(argc, argv);
+    QApplication::setStyle(new QuolmaStyle);
     QApplication::setFont(UiFont(12)); // menus, message boxes and file dialogs too
-    TForm1 Form1;                      // creates the list window and the About window after itself, hidden
+    TForm1 Form1(nullptr, TForm1::OtherWindows::AfterShowing);
     Form1.show();
     return application.exec();
 }

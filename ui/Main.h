@@ -24,8 +24,16 @@ class TForm3;
 class TForm1 : public QMainWindow {
     Q_OBJECT
   public:
-    explicit TForm1(QWidget *parent = nullptr);
+    // When the list window and the About window are made, hidden: with this
+    // one, or once this one is on screen, so that the program shows its main
+    // window sooner. They exist before any command can reach them either way.
+    enum class OtherWindows { WithThisOne, AfterShowing };
+
+    explicit TForm1(QWidget *parent = nullptr, OtherWindows otherWindows = OtherWindows::WithThisOne);
     ~TForm1() override;
+
+    // Makes the list window and the About window, once.
+    void createOtherWindows();
 
     QGroupBox *gbxYomis;
     QCheckBox *chkNonPhone;
@@ -67,6 +75,7 @@ class TForm1 : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
   private:
     void createControls();
@@ -74,10 +83,12 @@ class TForm1 : public QMainWindow {
     void createStatusBar();
     void createDialogs();
 
+    bool otherWindowsAfterPaint_ = false;
+
     // The tags as typed, or nothing after telling the user which one Shift_JIS cannot hold.
     std::optional<TagSettings> readTagSettings();
 };
 
-// Start-up: the main window, then the list and About windows, then the event
-// loop until the main window closes. Returns the program's exit code.
+// Start-up: the main window, then (once it is on screen) the list and About
+// windows, hidden, then the event loop until the main window closes. Returns the program's exit code.
 int StartQuolma(int &argc, char **argv);

@@ -104,8 +104,8 @@ class MainWindowTest : public QObject {
             {"Show1", "QMenu"},
             {"M1", "QAction"},
             {"mnuAbout", "QAction"},
-            {"OpenDialog1", "QFileDialog"},
-            {"SaveDialog1", "QFileDialog"},
+            {"OpenDialog1", "RememberingFileDialog"},
+            {"SaveDialog1", "RememberingFileDialog"},
         };
         for (const auto &control : controls)
             QTest::newRow(control[0]) << QString::fromLatin1(control[0]) << QString::fromLatin1(control[1]);
@@ -400,6 +400,25 @@ class MainWindowTest : public QObject {
 
         QVERIFY(!form.isVisible());
         QVERIFY(!form.Form2->isVisible());
+    }
+
+    // At start-up the list and About windows come just after the main window is
+    // on screen; a command that needs one before then still finds it.
+    void otherWindowsFollowTheFirstShowing()
+    {
+        {
+            TForm1 form(nullptr, TForm1::OtherWindows::AfterShowing);
+            QVERIFY(!form.Form2 && !form.Form3);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QTRY_VERIFY(form.Form2 && form.Form3);
+            QVERIFY(!form.Form2->isVisible() && !form.Form3->isVisible());
+        }
+        {
+            TForm1 form(nullptr, TForm1::OtherWindows::AfterShowing);
+            form.M1Click();
+            QVERIFY(form.Form2 && form.Form2->isVisible());
+        }
     }
 };
 
