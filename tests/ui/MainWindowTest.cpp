@@ -6,6 +6,7 @@
 #include "ui/Main.h"
 #include "ui/Midashi.h"
 #include "ui/SjisText.h"
+#include "ui/about.h"
 
 #include <QAction>
 #include <QCheckBox>
