@@ -1,6 +1,7 @@
 #include "core/JishoReader.h"
 
 #include "core/JishoError.h"
+#include "core/Prefault.h"
 #include "core/ShiftJis.h"
 #include "core/Yomi.h"
 
@@ -155,8 +156,10 @@ void JishoParser::append(std::string_view piece)
     std::size_t &size = sizes_[static_cast<std::size_t>(slot_)][field_];
     if (mode_ == Mode::Fill) {
         std::string &target = field(slot_, field_);
-        if (expectedSizes_ && target.empty())
+        if (expectedSizes_ && target.empty()) {
             target.reserve((*expectedSizes_)[static_cast<std::size_t>(slot_)][field_]);
+            prefault(target);
+        }
         target.append(piece);
     }
     size += piece.size();

@@ -9,7 +9,7 @@
 // once everything is written and closed. Destroyed without commit(), it
 // removes the temporary file and leaves the target as it was.
 //
-// The one place where the core talks to the operating system directly.
+// One of the two places where the core talks to the operating system directly.
 class SafeFile {
   public:
     // Raises JishoError when the target cannot be written.

@@ -157,6 +157,17 @@ std::pair<std::size_t, std::size_t> normalise(const unsigned char *in, std::size
     unsigned char vowel = 0;
     for (std::size_t p = 0; p < size;) {
         const unsigned char high = in[p];
+        // Kana first: readings are mostly made of them, and 0x82 and 0x83 are lead bytes.
+        if (static_cast<unsigned>(high - 0x82) < 2 && p + 1 < size) {
+            const KanaStep &step = kKanaSteps[static_cast<unsigned>(high - 0x82) << 8 | in[p + 1]];
+            std::memcpy(kana, step.kana, 2);
+            std::memcpy(sort, step.sort, 2);
+            kana += 2;
+            sort += 2;
+            p += 2;
+            vowel = step.vowel != 0 ? step.vowel : vowel;
+            continue;
+        }
         if (p + 1 == size || !sjis::isLeadByte(high)) {
             *kana++ = static_cast<char>(high);
             *sort++ = static_cast<char>(high);
@@ -165,15 +176,6 @@ std::pair<std::size_t, std::size_t> normalise(const unsigned char *in, std::size
         }
         const unsigned char low = in[p + 1];
         p += 2;
-        if (static_cast<unsigned>(high - 0x82) < 2) { // hiragana, katakana and their neighbours
-            const KanaStep &step = kKanaSteps[static_cast<unsigned>(high - 0x82) << 8 | low];
-            std::memcpy(kana, step.kana, 2);
-            std::memcpy(sort, step.sort, 2);
-            kana += 2;
-            sort += 2;
-            vowel = step.vowel != 0 ? step.vowel : vowel;
-            continue;
-        }
         const unsigned w = static_cast<unsigned>(high) << 8 | low;
         if (w == kHyphen)
             continue;
