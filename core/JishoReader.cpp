@@ -244,14 +244,22 @@ void InstallJisho(LoadedJisho &&loaded)
 
 void ReadJishoFile(const std::filesystem::path &fileName, const ShowErrorFn &showError)
 {
+    std::ifstream in = openWordList(fileName);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fileName, ec)) {
+        // A pipe or a device can be read only once.
+        InstallJisho(ParseJisho(in, showError, fileName));
+        return;
+    }
+
     // Two passes: the first only measures every field, so that the second
     // writes each byte once into room of the right size. Rereading the file
     // from the system's cache costs far less than growing long fields by copies.
-    std::ifstream in = openWordList(fileName);
     JishoParser measure(nullptr, JishoParser::Mode::Measure);
     feedStream(in, measure, fileName, kReadBlockSize);
     in.clear();
-    in.seekg(0);
+    if (!in.seekg(0))
+        throw JishoError(jisho_message::kReadFailed, fileName);
 
     JishoParser parser(showError, JishoParser::Mode::Fill, &measure.sizes());
     feedStream(in, parser, fileName, kReadBlockSize);

@@ -1,6 +1,7 @@
 // Faults that need a process of their own (POSIX only): a full disk, and a
 // user without permission. Each runs in a child process and reports back the
 // reason it met, so the limits never touch the test runner.
+#include "core/Jisho.h"
 #include "core/JishoError.h"
 #include "core/JishoHtml.h"
 #include "core/JishoReader.h"
@@ -10,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,5 +145,26 @@ INSTANTIATE_TEST_SUITE_P(Files, NoPermissionTest,
                                                             return std::string("ok");
                                                         }}),
                          [](const testing::TestParamInfo<PermissionCase> &info) { return info.param.name; });
+
+// A word list that can be read only once, such as a pipe, still loads whole.
+TEST(Pipe, WordListFromAPipeLoads)
+{
+    TempDir dir;
+    const fs::path pipe = dir / "words.fifo";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        const int fd = ::open(pipe.c_str(), O_WRONLY);
+        const char words[] = "*a#b\r\nbody\r\n*c\r\n";
+        [[maybe_unused]] auto n = ::write(fd, words, sizeof words - 1);
+        ::_exit(0);
+    }
+    ReadJishoFile(pipe, {});
+    ::waitpid(writer, nullptr, 0);
+    EXPECT_EQ(JishoCount, 2);
+    EXPECT_EQ(Jisho[1].Honbun, "body");
+    ClearJisho();
+    JishoCount = 0;
+}
 
 } // namespace
