@@ -38,6 +38,18 @@ void BM_NormaliseReadings(benchmark::State &state)
 }
 BENCHMARK(BM_NormaliseReadings)->Unit(benchmark::kMillisecond);
 
+// The floor under the figure above: only copying each reading into two new
+// strings, which any normalisation that returns both forms must do.
+void BM_CopyReadingsTwice(benchmark::State &state)
+{
+    const auto &input = readings();
+    for (auto _ : state)
+        for (const std::string &reading : input)
+            benchmark::DoNotOptimize(ReadingForms{reading, reading});
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
+}
+BENCHMARK(BM_CopyReadingsTwice)->Unit(benchmark::kMillisecond);
+
 // Baseline: ICU's Japanese collator makes sort keys for the same readings,
 // given already as UTF-16 so that only the collation is timed.
 void BM_IcuJapaneseSortKeys(benchmark::State &state)
