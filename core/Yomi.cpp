@@ -152,25 +152,26 @@ constexpr std::array<KanaStep, 512> kKanaSteps = [] {
 std::pair<std::size_t, std::size_t> normalise(const unsigned char *in, std::size_t size, char *kana,
                                               char *sort)
 {
-    char *const kanaStart = kana;
-    char *const sortStart = sort;
+    // Lengths rather than moving pointers: fewer live values, so all stay in registers.
+    std::size_t k = 0;
+    std::size_t s = 0;
     unsigned char vowel = 0;
     for (std::size_t p = 0; p < size;) {
         const unsigned char high = in[p];
         // Kana first: readings are mostly made of them, and 0x82 and 0x83 are lead bytes.
         if (static_cast<unsigned>(high - 0x82) < 2 && p + 1 < size) {
             const KanaStep &step = kKanaSteps[static_cast<unsigned>(high - 0x82) << 8 | in[p + 1]];
-            std::memcpy(kana, step.kana, 2);
-            std::memcpy(sort, step.sort, 2);
-            kana += 2;
-            sort += 2;
+            std::memcpy(kana + k, step.kana, 2);
+            std::memcpy(sort + s, step.sort, 2);
+            k += 2;
+            s += 2;
             p += 2;
             vowel = step.vowel != 0 ? step.vowel : vowel;
             continue;
         }
         if (p + 1 == size || !sjis::isLeadByte(high)) {
-            *kana++ = static_cast<char>(high);
-            *sort++ = static_cast<char>(high);
+            kana[k++] = static_cast<char>(high);
+            sort[s++] = static_cast<char>(high);
             ++p;
             continue;
         }
@@ -179,19 +180,19 @@ std::pair<std::size_t, std::size_t> normalise(const unsigned char *in, std::size
         const unsigned w = static_cast<unsigned>(high) << 8 | low;
         if (w == kHyphen)
             continue;
-        *kana++ = static_cast<char>(high);
-        *kana++ = static_cast<char>(low);
+        kana[k++] = static_cast<char>(high);
+        kana[k++] = static_cast<char>(low);
         if (w == kLongMark) {
             if (vowel == 0)
                 continue;
-            *sort++ = static_cast<char>(kKatakanaHigh);
-            *sort++ = static_cast<char>(vowel);
+            sort[s++] = static_cast<char>(kKatakanaHigh);
+            sort[s++] = static_cast<char>(vowel);
             continue;
         }
-        *sort++ = static_cast<char>(high);
-        *sort++ = static_cast<char>(low);
+        sort[s++] = static_cast<char>(high);
+        sort[s++] = static_cast<char>(low);
     }
-    return {static_cast<std::size_t>(kana - kanaStart), static_cast<std::size_t>(sort - sortStart)};
+    return {k, s};
 }
 
 } // namespace
