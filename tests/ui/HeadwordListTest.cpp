@@ -15,13 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QByteArray WordList(const QString &text)
-{
-    QString lines = text;
-    lines.replace(u"\n"_s, u"\r\n"_s);
-    QStringEncoder sjis("Shift_JIS");
-    return sjis.encode(lines);
-}
 
 // What the grid shows: each row as number, reading, headword, part of speech, sort key.
 QList<QStringList> GridRows(const TForm2 &list)

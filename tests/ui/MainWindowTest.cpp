@@ -23,14 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// A word list as the user writes it, in Shift_JIS with CR LF line ends.
-QByteArray WordList(const QString &text)
-{
-    QString lines = text;
-    lines.replace(u"\n"_s, u"\r\n"_s);
-    QStringEncoder sjis("Shift_JIS");
-    return sjis.encode(lines);
-}
 
 // Three entries in file order 学校, 愛, 傘; in dictionary order 愛, 傘, 学校.
 const QString kThreeEntries =

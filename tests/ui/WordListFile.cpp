@@ -1,6 +1,7 @@
 #include "WordListFile.h"
 
 #include <QFile>
+#include <QStringEncoder>
 
 QString WordListFolder::write(const QString &name, const QByteArray &bytes)
 {
@@ -20,4 +21,12 @@ QByteArray ReadBytes(const QString &fileName)
 {
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray WordList(const QString &text)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    QStringEncoder sjis("Shift_JIS");
+    return sjis.encode(lines);
 }

@@ -17,5 +17,8 @@ class WordListFolder {
     QTemporaryDir dir_;
 };
 
+// A word list as the user writes it, in Shift_JIS with CR LF line ends.
+QByteArray WordList(const QString &text);
+
 // The file's whole content, or an empty array when it does not exist.
 QByteArray ReadBytes(const QString &fileName);
