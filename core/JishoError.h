@@ -25,6 +25,7 @@ inline constexpr const char *kFolderNotFound = "フォルダが見つかりま�
 inline constexpr const char *kNoAccess = "ファイルにアクセスする権限がありません";
 inline constexpr const char *kOpenFailed = "ファイルを開けませんでした";
 inline constexpr const char *kIsFolder = "ファイルではなくフォルダです";
+inline constexpr const char *kNotAFile = "通常のファイルではないため書き込めません";
 inline constexpr const char *kReadFailed = "ファイルを読み込めませんでした";
 inline constexpr const char *kDiskFull = "ディスクの空き容量が足りません";
 inline constexpr const char *kTooLarge = "ファイルが大きすぎて書き込めません";

@@ -65,6 +65,10 @@ SafeFile::SafeFile(const fs::path &target) : target_(target)
     if (fs::is_directory(target_, ec))
         throw JishoError(jisho_message::kIsFolder, target);
     if (fs::exists(target_, ec)) {
+        // A pipe or a device is no page to replace: opening one could wait
+        // forever, and renaming over it would remove it.
+        if (!fs::is_regular_file(target_, ec))
+            throw JishoError(jisho_message::kNotAFile, target);
         // Renaming over a file needs no write access to it; ask for it anyway,
         // so a file the user protected stays protected.
         errno = 0;

@@ -57,6 +57,8 @@ QGroupBox *NewGroupBox(QWidget *parent, const char *name, const QString &title, 
 QLabel *NewLabel(QWidget *parent, const char *name, const QString &text, QRect geometry)
 {
     QLabel *label = Named(new QLabel(text, parent), name);
+    // Never narrower than its text: a substitute font may run a pixel wider.
+    geometry.setWidth(qMax(geometry.width(), label->sizeHint().width()));
     label->setGeometry(geometry);
     return label;
 }
@@ -119,7 +121,7 @@ void TForm1::createControls()
 
     gbxYomis = NewGroupBox(client, "gbxYomis", QStringLiteral("読み"), {8, 0, 313, 89});
     chkNonPhone = Named(new QCheckBox(QStringLiteral("読みを出力しない(&P)"), gbxYomis), "chkNonPhone");
-    chkNonPhone->setGeometry(8, 16, 129, 17);
+    chkNonPhone->setGeometry(8, 16, qMax(129, chkNonPhone->sizeHint().width()), 17);
     Label5 = NewLabel(gbxYomis, "Label5", QStringLiteral("タグ"), {8, 37, 20, 12});
     edtYomiTag =
         NewEdit(gbxYomis, "edtYomiTag", QStringLiteral("<FONT COLOR=\"red\"><B>"), {56, 37, 249, 20});

@@ -146,6 +146,22 @@ INSTANTIATE_TEST_SUITE_P(Files, NoPermissionTest,
                                                         }}),
                          [](const testing::TestParamInfo<PermissionCase> &info) { return info.param.name; });
 
+// A pipe chosen as the page's name is refused at once, and stays a pipe.
+TEST(Pipe, OutputOntoAPipeIsRefused)
+{
+    TempDir dir;
+    const fs::path pipe = dir / "page.html";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    try {
+        WriteJishoHtml(pipe, {}, TagSettings{});
+        FAIL() << "writing onto a pipe should fail";
+    } catch (const JishoError &e) {
+        EXPECT_STREQ(e.reason().c_str(), jisho_message::kNotAFile);
+    }
+    EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
+    EXPECT_EQ(dir.countEntries(), 1u);
+}
+
 // A word list that can be read only once, such as a pipe, still loads whole.
 TEST(Pipe, WordListFromAPipeLoads)
 {
