@@ -37,12 +37,12 @@ QString FromSjis(std::string_view bytes)
 SjisBytes ToSjis(QStringView text)
 {
     SjisBytes result;
+    QStringEncoder encoder(kSjis, QStringConverter::Flag::Stateless);
     qsizetype i = 0;
     while (i < text.size()) {
         // One whole code point at a time, so a surrogate pair is judged and named as one character.
         const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QStringView character = text.mid(i, length);
-        QStringEncoder encoder(kSjis, QStringConverter::Flag::Stateless);
         const QByteArray bytes = encoder.encode(character);
         if (encoder.hasError() || bytes.isEmpty()) {
             result.bytes.clear();
