@@ -30,6 +30,7 @@ inline constexpr const char *kReadFailed = "ファイルを読み込めません
 inline constexpr const char *kDiskFull = "ディスクの空き容量が足りません";
 inline constexpr const char *kTooLarge = "ファイルが大きすぎて書き込めません";
 inline constexpr const char *kWriteFailed = "ファイルに書き込めませんでした";
+inline constexpr const char *kSameAsWordList = "読み込んだ単語帳と同じファイルには出力できません";
 inline constexpr const char *kTooManyEntries = "ごめんなさい、このバージョンは100語までしか読み込めないの。";
 } // namespace jisho_message
 

@@ -72,3 +72,9 @@ void WriteJishoHtml(const std::filesystem::path &fileName, std::span<const TJish
     emitPage([&file](std::string_view piece) { file.write(piece); }, entries, settings);
     file.commit();
 }
+
+bool IsSameFile(const std::filesystem::path &page, const std::filesystem::path &wordList)
+{
+    std::error_code ec; // a page that does not exist yet is no word list
+    return std::filesystem::equivalent(page, wordList, ec);
+}

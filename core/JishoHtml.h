@@ -27,3 +27,8 @@ void WriteJishoHtml(const std::filesystem::path &fileName, const TagSettings &se
 // The same for any entries.
 void WriteJishoHtml(const std::filesystem::path &fileName, std::span<const TJisho> entries,
                     const TagSettings &settings);
+
+// Whether the page name `page` reaches the same file as `wordList`, through
+// links or by another path. Writing the page there would destroy the word
+// list, so both programs refuse it (jisho_message::kSameAsWordList).
+bool IsSameFile(const std::filesystem::path &page, const std::filesystem::path &wordList);

@@ -9,7 +9,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/Midashi.h"
 #include "ui/Pictures.h"
-#include "ui/SjisText.h"
+#include "text/SjisText.h"
 #include "ui/Style.h"
 #include "ui/about.h"
 

@@ -2,7 +2,7 @@
 
 #include "ui/Fonts.h"
 #include "ui/Pictures.h"
-#include "ui/SjisText.h"
+#include "text/SjisText.h"
 
 #include <QAbstractButton>
 #include <QEvent>

@@ -5,7 +5,7 @@
 #include "ui/FileDialog.h"
 #include "ui/Main.h"
 #include "ui/Midashi.h"
-#include "ui/SjisText.h"
+#include "text/SjisText.h"
 #include "ui/about.h"
 
 #include <QAction>

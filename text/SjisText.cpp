@@ -1,4 +1,4 @@
-#include "ui/SjisText.h"
+#include "text/SjisText.h"
 
 #include "core/ShiftJis.h"
 
