@@ -9,6 +9,7 @@ void ClearJisho()
 {
     for (TJisho &slot : Jisho)
         slot = TJisho{};
+    Jisho.bytes.reset();
 }
 
 void SortJisho()
@@ -18,7 +19,7 @@ void SortJisho()
 
 void SortJisho(std::span<TJisho> entries)
 {
-    // std::string compares through char_traits<char>, which orders bytes as unsigned char.
+    // string_view compares through char_traits<char>, which orders bytes as unsigned char.
     for (std::size_t i = 0; i + 1 < entries.size(); ++i)
         for (std::size_t j = i + 1; j < entries.size(); ++j)
             if (entries[i].Yomi[2] > entries[j].Yomi[2])

@@ -31,6 +31,9 @@ inline constexpr const char *kDiskFull = "ディスクの空き容量が足り�
 inline constexpr const char *kTooLarge = "ファイルが大きすぎて書き込めません";
 inline constexpr const char *kWriteFailed = "ファイルに書き込めませんでした";
 inline constexpr const char *kSameAsWordList = "読み込んだ単語帳と同じファイルには出力できません";
+inline constexpr const char *kNotAWordListFile = "通常のファイルではないため読み込めません";
+inline constexpr const char *kPipeSilent = "パイプからデータが届かないため、読み込みをやめました";
+inline constexpr const char *kOutOfMemory = "メモリが足りません";
 inline constexpr const char *kTooManyEntries = "ごめんなさい、このバージョンは100語までしか読み込めないの。";
 } // namespace jisho_message
 

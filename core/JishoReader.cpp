@@ -1,272 +1,565 @@
 #include "core/JishoReader.h"
 
+#include "core/ByteBuffer.h"
 #include "core/JishoError.h"
-#include "core/Prefault.h"
 #include "core/ShiftJis.h"
 #include "core/Yomi.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstring>
-#include <fstream>
 #include <istream>
+#include <new>
+#include <span>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <poll.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
 
 namespace {
 
-const char *find(const char *from, const char *end, char byte)
-{
-    const void *hit = std::memchr(from, byte, static_cast<std::size_t>(end - from));
-    return hit ? static_cast<const char *>(hit) : end;
-}
+// The first room for an input of unknown size; it doubles as needed.
+constexpr std::size_t kUnknownSizeRoom = std::size_t{64} << 10;
 
-} // namespace
+// How long a named pipe may keep the reader waiting for its first bytes.
+constexpr std::chrono::milliseconds kPipeWait{3000};
 
-JishoParser::JishoParser(ShowErrorFn showError, Mode mode, const JishoFieldSizes *expectedSizes)
-    : showError_(std::move(showError)), mode_(mode), expectedSizes_(expectedSizes)
-{
-}
+// Where a field's bytes stand in the load's buffer. Offsets, not pointers: the
+// buffer may move while it grows.
+struct Span {
+    std::size_t at = 0;
+    std::size_t size = 0;
+};
 
-bool JishoParser::feed(std::string_view block)
-{
-    if (ended_)
-        return false;
-    if (pendingCR_ && !block.empty()) {
-        pendingCR_ = false;
-        if (block.front() == '\n')
-            block.remove_prefix(1);
+enum Field { kYomi, kMidashiGo, kHinshi, kHonbun, kFieldCount };
+using SlotSpans = std::array<Span, kFieldCount>;
+
+// Finds the next place of one byte in an input that arrives in pieces, looking
+// at every byte at most once however the lines and the pieces fall.
+class ByteFinder {
+  public:
+    explicit ByteFinder(char byte) : byte_(byte) {}
+
+    // The first `byte` at or after `from` in data[0, end), or `end`.
+    std::size_t next(const char *data, std::size_t from, std::size_t end)
+    {
+        if (hit_ < searched_ && hit_ >= from)
+            return hit_;
+        const std::size_t start = std::max(from, searched_);
+        if (start < end)
+            if (const void *hit = std::memchr(data + start, byte_, end - start)) {
+                hit_ = static_cast<std::size_t>(static_cast<const char *>(hit) - data);
+                searched_ = hit_ + 1;
+                return hit_;
+            }
+        hit_ = searched_ = end; // none up to `end`
+        return end;
     }
-    bool endOfInput = false;
-    if (const auto eof = block.find('\x1A'); eof != std::string_view::npos) {
-        block = block.substr(0, eof);
-        endOfInput = true;
+
+  private:
+    char byte_;
+    std::size_t hit_ = 0;      // the last place found, when below searched_
+    std::size_t searched_ = 0; // no `byte` stands in [from, searched_) but at hit_
+};
+
+// The bytes a loaded table's fields view: the input, with every field moved
+// down into one slice, and the readings' katakana forms and sort keys.
+struct LoadedBytes {
+    ByteBuffer input;
+    std::string derived;
+};
+
+// Parses a word list as its bytes arrive in one buffer. A body line or a field
+// is never copied elsewhere: its bytes move down over the line ends, switches
+// and comments already passed, so that every field ends as one slice.
+class Loader {
+  public:
+    Loader(const ShowErrorFn &showError, std::size_t expectedSize) : showError_(showError)
+    {
+        if (expectedSize > 0)
+            buffer_.grow(expectedSize + 1, 0); // the extra byte lets a read find the end
     }
 
-    // The next CR and the next LF are each looked up once, so the scan stays
-    // linear however the two are mixed.
-    const char *p = block.data();
-    const char *const end = p + block.size();
-    const char *nextCR = find(p, end, '\r');
-    const char *nextLF = find(p, end, '\n');
-    while (!ended_) {
-        const char *lineEnd = std::min(nextCR, nextLF);
-        consume(std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
-        if (lineEnd == end || ended_)
-            break;
-        line_ = Line::Start;
-        p = lineEnd + 1;
-        if (*lineEnd == '\r') {
-            if (p == end)
-                pendingCR_ = true;
-            else if (*p == '\n')
-                ++p;
+    // Where the next bytes of the input go: at most `want`, at least one.
+    std::span<char> room(std::size_t want)
+    {
+        if (filled_ == buffer_.capacity())
+            buffer_.grow(std::max({buffer_.capacity() * 2, kUnknownSizeRoom, filled_ + 1}), filled_);
+        return {buffer_.data() + filled_, std::min(want, buffer_.capacity() - filled_)};
+    }
+
+    // Takes `count` new bytes written into room(). Returns false once the input
+    // has ended, at 0x1A or at the entry line past the limit.
+    bool take(std::size_t count)
+    {
+        if (ended_)
+            return false;
+        const char *data = buffer_.data();
+        std::size_t end = filled_ + count;
+        bool endMark = false;
+        if (const void *mark = std::memchr(data + filled_, '\x1A', count)) {
+            end = static_cast<std::size_t>(static_cast<const char *>(mark) - data);
+            endMark = true;
         }
-        if (nextCR < p)
-            nextCR = find(p, end, '\r');
-        if (nextLF < p)
-            nextLF = find(p, end, '\n');
+        filled_ = end;
+        takeLines();
+        if (endMark)
+            endInput();
+        return !ended_;
     }
-    if (endOfInput)
+
+    // Ends the input: a last line without a line end counts like any other.
+    void endInput()
+    {
+        if (ended_)
+            return;
+        if (lineStart_ < filled_ && !pastTheLimit(lineStart_))
+            takeLine(lineStart_, filled_);
         ended_ = true;
-    return !ended_;
-}
-
-void JishoParser::consume(std::string_view segment)
-{
-    if (line_ == Line::Start) {
-        if (segment.empty())
-            return;
-        startLine(segment);
     }
-    switch (line_) {
-    case Line::Entry:
-        parseEntry(segment);
-        break;
-    case Line::Body:
-        append(segment);
-        break;
-    case Line::Start:
-    case Line::Comment:
-        break;
-    }
-}
 
-// Decides the kind of line from its first byte; takes the "*" of an entry line.
-void JishoParser::startLine(std::string_view &segment)
+    // The finished table, with every entry's katakana reading and sort key.
+    TJishoTable finish(int &count);
+
+  private:
+    void takeLines();
+    bool pastTheLimit(std::size_t lineStart);
+    void takeLine(std::size_t begin, std::size_t end);
+    void takeEntryLine(std::size_t begin, std::size_t end);
+    void keep(Span &field, std::size_t from, std::size_t size);
+
+    struct Piece {
+        Field field;
+        std::size_t from;
+        std::size_t size;
+    };
+
+    const ShowErrorFn &showError_;
+    ByteBuffer buffer_;
+    std::size_t filled_ = 0;    // bytes of input so far
+    std::size_t lineStart_ = 0; // the line not yet complete
+    std::size_t kept_ = 0;      // end of the fields moved down
+    ByteFinder cr_{'\r'};
+    ByteFinder lf_{'\n'};
+    bool skipLF_ = false; // the last line ended at CR: an LF right after belongs to it
+    bool ended_ = false;
+    int slot_ = 0;
+    std::array<SlotSpans, JishoCapacity + 1> spans_{};
+    std::vector<Piece> pieces_; // of the entry line at hand
+};
+
+void Loader::takeLines()
 {
-    switch (segment.front()) {
-    case '*':
-        if (slot_ == JishoCapacity) {
-            ended_ = true; // this line and the rest of the input stay unread
-            if (showError_ && mode_ == Mode::Fill)
-                showError_(jisho_message::kTooManyEntries);
-            return;
+    const char *data = buffer_.data();
+    while (!ended_) {
+        if (skipLF_) {
+            if (lineStart_ == filled_)
+                return;
+            skipLF_ = false;
+            if (data[lineStart_] == '\n')
+                ++lineStart_;
         }
+        if (lineStart_ == filled_ || pastTheLimit(lineStart_))
+            return;
+        const std::size_t lineEnd =
+            std::min(cr_.next(data, lineStart_, filled_), lf_.next(data, lineStart_, filled_));
+        if (lineEnd == filled_)
+            return; // the line goes on in bytes still to come
+        takeLine(lineStart_, lineEnd);
+        skipLF_ = data[lineEnd] == '\r';
+        lineStart_ = lineEnd + 1;
+    }
+}
+
+// The entry line past the limit ends the input where it starts: its first byte
+// is enough, so the rest of the input is never read.
+bool Loader::pastTheLimit(std::size_t lineStart)
+{
+    if (buffer_.data()[lineStart] != '*' || slot_ < JishoCapacity)
+        return false;
+    ended_ = true;
+    if (showError_)
+        showError_(jisho_message::kTooManyEntries);
+    return true;
+}
+
+void Loader::takeLine(std::size_t begin, std::size_t end)
+{
+    if (begin == end)
+        return;
+    switch (buffer_.data()[begin]) {
+    case '*':
         ++slot_;
-        line_ = Line::Entry;
-        field_ = Yomi;
-        afterLead_ = false;
-        segment.remove_prefix(1);
+        takeEntryLine(begin + 1, end);
         break;
     case ';':
-        line_ = Line::Comment;
         break;
     default:
-        line_ = Line::Body;
-        field_ = Honbun;
+        keep(spans_[static_cast<std::size_t>(slot_)][kHonbun], begin, end - begin);
         break;
     }
 }
 
-// Appends entry-line bytes to the selected field, switching fields at "#", "@"
-// and "*" when they stand as characters of their own.
-void JishoParser::parseEntry(std::string_view segment)
+// Appends bytes to a field that ends where the kept bytes end: a body grows
+// line by line, and nothing is kept between two lines of one body.
+void Loader::keep(Span &field, std::size_t from, std::size_t size)
 {
-    std::size_t runStart = 0;
-    for (std::size_t i = 0; i < segment.size(); ++i) {
-        if (afterLead_) {
-            afterLead_ = false;
-            continue;
+    if (size == 0)
+        return;
+    if (field.size == 0)
+        field.at = kept_;
+    if (from != kept_)
+        std::memmove(buffer_.data() + kept_, buffer_.data() + from, size);
+    kept_ += size;
+    field.size += size;
+}
+
+// Splits an entry line at "#", "@" and "*" where they stand as characters of
+// their own, and keeps each field as one slice.
+void Loader::takeEntryLine(std::size_t begin, std::size_t end)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(buffer_.data());
+    SlotSpans &slot = spans_[static_cast<std::size_t>(slot_)];
+    pieces_.clear();
+    std::array<int, kHonbun> piecesOf{};
+    Field field = kYomi;
+    std::size_t runStart = begin;
+    const auto endRun = [&](std::size_t at) {
+        if (at > runStart) {
+            pieces_.push_back({field, runStart, at - runStart});
+            ++piecesOf[field];
         }
-        const auto b = static_cast<unsigned char>(segment[i]);
+    };
+    for (std::size_t p = begin; p < end;) {
         Field next;
-        switch (b) {
+        switch (bytes[p]) {
         case '#':
-            next = MidashiGo;
+            next = kMidashiGo;
             break;
         case '@':
-            next = Hinshi;
+            next = kHinshi;
             break;
         case '*':
-            next = Yomi;
+            next = kYomi;
             break;
         default:
-            afterLead_ = sjis::isLeadByte(b);
+            p += sjis::isLeadByte(bytes[p]) && p + 1 < end ? std::size_t{2} : std::size_t{1};
             continue;
         }
-        append(segment.substr(runStart, i - runStart));
-        field_ = next;
-        runStart = i + 1;
+        endRun(p);
+        field = next;
+        runStart = ++p;
     }
-    append(segment.substr(runStart));
+    endRun(end);
+
+    if (std::all_of(piecesOf.begin(), piecesOf.end(), [](int n) { return n <= 1; })) {
+        for (const Piece &piece : pieces_)
+            keep(slot[piece.field], piece.from, piece.size);
+        return;
+    }
+    // A field selected more than once: its pieces are joined in order, through a
+    // copy of this one line.
+    std::string joined;
+    for (Field f : {kYomi, kMidashiGo, kHinshi})
+        for (const Piece &piece : pieces_)
+            if (piece.field == f)
+                joined.append(buffer_.data() + piece.from, piece.size);
+    std::memcpy(buffer_.data() + kept_, joined.data(), joined.size());
+    for (Field f : {kYomi, kMidashiGo, kHinshi}) {
+        slot[f].at = kept_;
+        for (const Piece &piece : pieces_)
+            if (piece.field == f)
+                slot[f].size += piece.size;
+        kept_ += slot[f].size;
+    }
 }
 
-void JishoParser::append(std::string_view piece)
+TJishoTable Loader::finish(int &count)
 {
-    std::size_t &size = sizes_[static_cast<std::size_t>(slot_)][field_];
-    if (mode_ == Mode::Fill) {
-        std::string &target = field(slot_, field_);
-        if (expectedSizes_ && target.empty()) {
-            target.reserve((*expectedSizes_)[static_cast<std::size_t>(slot_)][field_]);
-            prefault(target);
+    endInput();
+    count = slot_;
+    const auto bytes = std::make_shared<LoadedBytes>();
+
+    // The derived forms never outgrow the reading, so room for twice the
+    // readings is made once and the views into it stay put.
+    std::size_t readings = 0;
+    for (int k = 1; k <= count; ++k)
+        readings += spans_[static_cast<std::size_t>(k)][kYomi].size;
+    bytes->derived.reserve(2 * readings);
+    std::array<std::array<Span, 2>, JishoCapacity + 1> derived{};
+    for (int k = 1; k <= count; ++k) {
+        const Span &reading = spans_[static_cast<std::size_t>(k)][kYomi];
+        const ReadingForms forms =
+            NormaliseReading(std::string_view(buffer_.data() + reading.at, reading.size));
+        auto &[katakana, key] = derived[static_cast<std::size_t>(k)];
+        katakana = {bytes->derived.size(), forms.katakana.size()};
+        bytes->derived += forms.katakana;
+        key = {bytes->derived.size(), forms.key.size()};
+        bytes->derived += forms.key;
+    }
+
+    buffer_.trim(kept_);
+    bytes->input = std::move(buffer_);
+    const auto view = [](const char *base, const Span &span) {
+        return span.size == 0 ? std::string_view() : std::string_view(base + span.at, span.size);
+    };
+    TJishoTable table;
+    for (std::size_t k = 0; k <= static_cast<std::size_t>(count); ++k) {
+        const SlotSpans &spans = spans_[k];
+        TJisho &entry = table[k];
+        entry.Yomi[0] = view(bytes->input.data(), spans[kYomi]);
+        entry.Yomi[1] = view(bytes->derived.data(), derived[k][0]);
+        entry.Yomi[2] = view(bytes->derived.data(), derived[k][1]);
+        entry.MidashiGo = view(bytes->input.data(), spans[kMidashiGo]);
+        entry.Hinshi = view(bytes->input.data(), spans[kHinshi]);
+        entry.Honbun = view(bytes->input.data(), spans[kHonbun]);
+    }
+    table.bytes = bytes;
+    return table;
+}
+
+// Makes a finished load the program's dictionary; nothing here can fail.
+void install(Loader &loader)
+{
+    int count = 0;
+    TJishoTable table = loader.finish(count);
+    Jisho = std::move(table);
+    JishoCount = count;
+}
+
+// A load that runs out of memory says so in the user's words; the table it
+// was building goes, and the program's table stays as it was.
+template <typename Load> void reportingMemory(const fs::path &name, Load &&load)
+{
+    try {
+        load();
+    } catch (const std::bad_alloc &) {
+        throw JishoError(jisho_message::kOutOfMemory, name);
+    }
+}
+
+// An open file, closed on every path.
+class FileHandle {
+  public:
+    explicit FileHandle(int fd) : fd_(fd) {}
+    ~FileHandle()
+    {
+        if (fd_ >= 0) {
+#ifdef _WIN32
+            ::_close(fd_);
+#else
+            ::close(fd_);
+#endif
         }
-        target.append(piece);
     }
-    size += piece.size();
+    FileHandle(const FileHandle &) = delete;
+    FileHandle &operator=(const FileHandle &) = delete;
+    int get() const
+    {
+        return fd_;
+    }
+
+  private:
+    int fd_;
+};
+
+#ifdef _WIN32
+
+using FileStatus = struct _stat64;
+bool isRegular(const FileStatus &s)
+{
+    return (s.st_mode & _S_IFMT) == _S_IFREG;
+}
+bool isPipe(const FileStatus &s)
+{
+    return (s.st_mode & _S_IFMT) == _S_IFIFO;
+}
+bool isFolder(const FileStatus &s)
+{
+    return (s.st_mode & _S_IFMT) == _S_IFDIR;
+}
+int statusOf(int fd, FileStatus &s)
+{
+    return ::_fstat64(fd, &s);
 }
 
-std::string &JishoParser::field(int slot, Field which)
+long long readSome(int fd, std::span<char> room)
 {
-    TJisho &entry = (*loaded_.slots)[static_cast<std::size_t>(slot)];
-    switch (which) {
-    case Yomi:
-        return entry.Yomi[0];
-    case MidashiGo:
-        return entry.MidashiGo;
-    case Hinshi:
-        return entry.Hinshi;
-    case Honbun:
-        break;
-    }
-    return entry.Honbun;
+    return ::_read(fd, room.data(), static_cast<unsigned>(std::min<std::size_t>(room.size(), INT_MAX)));
 }
 
-LoadedJisho JishoParser::finish()
+int openForReading(const fs::path &fileName)
 {
-    ended_ = true;
-    loaded_.count = slot_;
-    for (int k = 1; k <= loaded_.count; ++k) {
-        TJisho &entry = (*loaded_.slots)[static_cast<std::size_t>(k)];
-        auto [katakana, key] = NormaliseReading(entry.Yomi[0]);
-        entry.Yomi[1] = std::move(katakana);
-        entry.Yomi[2] = std::move(key);
-    }
-    return std::move(loaded_);
+    return ::_wopen(fileName.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 
-namespace {
+void waitForWriter(int, const fs::path &) {}
+void readBlocking(int) {}
+void waitForInput(int) {}
 
-// Feeds `in` to `parser` block by block through one reused buffer.
-void feedStream(std::istream &in, JishoParser &parser, const std::filesystem::path &name,
-                std::size_t blockSize)
+#else
+
+using FileStatus = struct stat;
+bool isRegular(const FileStatus &s)
 {
-    const auto buffer = std::make_unique_for_overwrite<char[]>(blockSize);
-    while (in) {
-        in.read(buffer.get(), static_cast<std::streamsize>(blockSize));
-        if (in.bad()) {
-            std::error_code ec;
-            throw JishoError(std::filesystem::is_directory(name, ec) ? jisho_message::kIsFolder
-                                                                     : jisho_message::kReadFailed,
-                             name);
+    return S_ISREG(s.st_mode);
+}
+bool isPipe(const FileStatus &s)
+{
+    return S_ISFIFO(s.st_mode);
+}
+bool isFolder(const FileStatus &s)
+{
+    return S_ISDIR(s.st_mode);
+}
+int statusOf(int fd, FileStatus &s)
+{
+    return ::fstat(fd, &s);
+}
+
+long long readSome(int fd, std::span<char> room)
+{
+    return ::read(fd, room.data(), room.size());
+}
+
+// Without blocking: a named pipe with no writer would hold open() for good, and
+// opening some devices has effects of its own.
+int openForReading(const fs::path &fileName)
+{
+    int fd;
+    do
+        fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Waits a short while for a named pipe's first bytes (or its writer's leaving).
+void waitForWriter(int fd, const fs::path &name)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kPipeWait;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            throw JishoError(jisho_message::kPipeSilent, name);
+        pollfd waiting{fd, POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, static_cast<int>(left.count()));
+        if (ready > 0)
+            return;
+        if (ready == 0)
+            throw JishoError(jisho_message::kPipeSilent, name);
+        if (errno != EINTR)
+            throw JishoError(jisho_message::kReadFailed, name);
+    }
+}
+
+void readBlocking(int fd)
+{
+    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0 && (flags & O_NONBLOCK) != 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+// Standard input may have been left non-blocking by whoever started us.
+void waitForInput(int fd)
+{
+    pollfd waiting{fd, POLLIN, 0};
+    ::poll(&waiting, 1, -1);
+}
+
+#endif
+
+void readAll(int fd, Loader &loader, const fs::path &name)
+{
+    for (;;) {
+        const std::span<char> room = loader.room(kReadBlockSize);
+        const long long count = readSome(fd, room);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                waitForInput(fd);
+                continue;
+            }
+            throw JishoError(errno == EISDIR ? jisho_message::kIsFolder : jisho_message::kReadFailed, name);
         }
-        if (!parser.feed(std::string_view(buffer.get(), static_cast<std::size_t>(in.gcount()))))
+        if (count == 0 || !loader.take(static_cast<std::size_t>(count)))
             break;
     }
-}
-
-std::ifstream openWordList(const std::filesystem::path &fileName)
-{
-    std::error_code ec;
-    if (std::filesystem::is_directory(fileName, ec))
-        throw JishoError(jisho_message::kIsFolder, fileName);
-    errno = 0;
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        throw JishoError(reasonForOpenError(errno, fileName), fileName);
-    return in;
+    loader.endInput();
 }
 
 } // namespace
 
-LoadedJisho ParseJisho(std::istream &in, const ShowErrorFn &showError, const std::filesystem::path &name,
-                       std::size_t blockSize)
+void ReadJishoFile(const fs::path &fileName, const ShowErrorFn &showError)
 {
-    JishoParser parser(showError);
-    feedStream(in, parser, name, blockSize);
-    return parser.finish();
+    reportingMemory(fileName, [&] {
+        errno = 0;
+        const FileHandle file(openForReading(fileName));
+        if (file.get() < 0)
+            throw JishoError(reasonForOpenError(errno, fileName), fileName);
+        FileStatus status{};
+        if (statusOf(file.get(), status) != 0)
+            throw JishoError(jisho_message::kReadFailed, fileName);
+        if (isFolder(status))
+            throw JishoError(jisho_message::kIsFolder, fileName);
+        if (isPipe(status))
+            waitForWriter(file.get(), fileName);
+        else if (!isRegular(status)) // a device or a socket may never end
+            throw JishoError(jisho_message::kNotAWordListFile, fileName);
+        readBlocking(file.get());
+
+        Loader loader(showError, isRegular(status) ? static_cast<std::size_t>(status.st_size) : 0);
+        readAll(file.get(), loader, fileName);
+        install(loader);
+    });
 }
 
-void InstallJisho(LoadedJisho &&loaded)
+void ReadJishoStandardInput(const ShowErrorFn &showError)
 {
-    std::swap(Jisho, *loaded.slots);
-    JishoCount = loaded.count;
-}
-
-void ReadJishoFile(const std::filesystem::path &fileName, const ShowErrorFn &showError)
-{
-    std::ifstream in = openWordList(fileName);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec)) {
-        // A pipe or a device can be read only once.
-        InstallJisho(ParseJisho(in, showError, fileName));
-        return;
-    }
-
-    // Two passes: the first only measures every field, so that the second
-    // writes each byte once into room of the right size. Rereading the file
-    // from the system's cache costs far less than growing long fields by copies.
-    JishoParser measure(nullptr, JishoParser::Mode::Measure);
-    feedStream(in, measure, fileName, kReadBlockSize);
-    in.clear();
-    if (!in.seekg(0))
-        throw JishoError(jisho_message::kReadFailed, fileName);
-
-    JishoParser parser(showError, JishoParser::Mode::Fill, &measure.sizes());
-    feedStream(in, parser, fileName, kReadBlockSize);
-    InstallJisho(parser.finish());
+    const fs::path name = u8"標準入力";
+    reportingMemory(name, [&] {
+#ifdef _WIN32
+        ::_setmode(0, _O_BINARY);
+#endif
+        FileStatus status{};
+        if (statusOf(0, status) != 0)
+            throw JishoError(jisho_message::kReadFailed, name);
+        if (isFolder(status))
+            throw JishoError(jisho_message::kIsFolder, name);
+        Loader loader(showError, isRegular(status) ? static_cast<std::size_t>(status.st_size) : 0);
+        readAll(0, loader, name);
+        install(loader);
+    });
 }
 
 void ReadJishoStream(std::istream &in, const ShowErrorFn &showError, std::size_t blockSize)
 {
-    InstallJisho(ParseJisho(in, showError, {}, blockSize));
+    blockSize = std::max<std::size_t>(blockSize, 1);
+    reportingMemory({}, [&] {
+        Loader loader(showError, 0);
+        while (in) {
+            const std::span<char> room = loader.room(blockSize);
+            in.read(room.data(), static_cast<std::streamsize>(room.size()));
+            if (in.bad())
+                throw JishoError(jisho_message::kReadFailed, {});
+            if (!loader.take(static_cast<std::size_t>(in.gcount())))
+                break;
+        }
+        install(loader);
+    });
 }

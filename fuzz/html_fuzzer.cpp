@@ -17,6 +17,7 @@
 #include <iterator>
 #include <random>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -61,7 +62,8 @@ TagSettings settingsFor(std::uint8_t choice, const TJisho &preamble)
         settings = TagSettings{"\x81\x75", "\x81\x76<P>", "<BR>\x88\x9F", "\x81\x6C", settings.NonPhone};
         break;
     case 3: // whatever the word list has before its first entry
-        settings = TagSettings{preamble.Honbun, "", "<I>", preamble.Honbun, settings.NonPhone};
+        settings = TagSettings{std::string(preamble.Honbun), "", "<I>", std::string(preamble.Honbun),
+                               settings.NonPhone};
         break;
     }
     return settings;
@@ -80,14 +82,14 @@ std::vector<std::string> expectedLines(std::span<const TJisho> entries, const Ta
     for (const TJisho &e : entries) {
         std::string line;
         if (!tags.NonPhone || e.MidashiGo.empty())
-            line += tags.YomiTag + e.Yomi[0] + tags.YomiToji;
+            line.append(tags.YomiTag).append(e.Yomi[0]).append(tags.YomiToji);
         if (!e.MidashiGo.empty())
-            line += tags.MidashiTag + e.MidashiGo + tags.MidashiToji;
+            line.append(tags.MidashiTag).append(e.MidashiGo).append(tags.MidashiToji);
         if (!e.Hinshi.empty()) {
-            lines.push_back(line + "\x81\x6B" + e.Hinshi + "\x81\x6C"); // 〔 〕
+            lines.push_back(line.append("\x81\x6B").append(e.Hinshi).append("\x81\x6C")); // 〔 〕
             line.clear();
         }
-        lines.push_back(line + "<BR>" + e.Honbun + "<P>");
+        lines.push_back(line.append("<BR>").append(e.Honbun).append("<P>"));
     }
     lines.push_back("</BODY>");
     lines.push_back("</HTML>");
@@ -126,17 +128,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t choice = data[0];
     const std::string_view wordList(reinterpret_cast<const char *>(data) + 1, size - 1);
 
-    JishoParser parser({});
-    parser.feed(wordList);
-    const LoadedJisho loaded = parser.finish();
-    const auto entries = std::span<TJisho>(*loaded.slots).subspan(1, static_cast<std::size_t>(loaded.count));
+    std::istringstream in{std::string(wordList)};
+    ReadJishoStream(in, {});
+    TJishoTable loaded = Jisho;
+    const auto entries = std::span<TJisho>(loaded).subspan(1, static_cast<std::size_t>(JishoCount));
     if ((choice & 2) != 0) { // as the program does before it writes
         SortJisho(entries);
         for (std::size_t k = 1; k < entries.size(); ++k)
             FUZZ_CHECK(entries[k - 1].Yomi[2] <= entries[k].Yomi[2],
                        "sorted keys out of order at entry " + std::to_string(k + 1));
     }
-    const TagSettings settings = settingsFor(choice, (*loaded.slots)[0]);
+    const TagSettings settings = settingsFor(choice, loaded[0]);
 
     const std::string page = JishoHtml(entries, settings);
     const std::vector<std::string> lines = linesOf(page);

@@ -7,7 +7,16 @@
 
 #include <gtest/gtest.h>
 
-TEST(Example, PageBesideTheWordListIsWhatTheProgramWrites)
+class Example : public testing::Test {
+  protected:
+    void TearDown() override
+    {
+        ClearJisho();
+        JishoCount = 0;
+    }
+};
+
+TEST_F(Example, PageBesideTheWordListIsWhatTheProgramWrites)
 {
     const std::filesystem::path examples = QUOLMA_EXAMPLES_DIR;
     TempDir dir;
@@ -19,6 +28,4 @@ TEST(Example, PageBesideTheWordListIsWhatTheProgramWrites)
     EXPECT_EQ(JishoCount, 13);
     EXPECT_EQ(readBytes(dir / "page.html"), readBytes(examples / "wordlist.html"))
         << "examples/wordlist.html is out of date: regenerate it from examples/wordlist.txt";
-    ClearJisho();
-    JishoCount = 0;
 }

@@ -6,6 +6,7 @@
 #include "core/JishoHtml.h"
 #include "core/JishoReader.h"
 
+#include "Kept.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ TEST(DiskFull, OutputFailsAndLeavesTheEarlierPage)
         const rlimit limit{64 * 1024, 64 * 1024};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         TJisho big;
-        big.Honbun.assign(std::size_t{1} << 20, 'x');
+        big.Honbun = kept(std::string(std::size_t{1} << 20, 'x'));
         WriteJishoHtml(dir / "page.html", std::span<const TJisho>(&big, 1), TagSettings{});
         return std::string("ok");
     });

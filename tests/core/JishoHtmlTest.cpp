@@ -1,5 +1,6 @@
 #include "core/JishoHtml.h"
 
+#include "Kept.h"
 #include "Sjis.h"
 #include "TempDir.h"
 
@@ -18,12 +19,12 @@ const std::string kTail = "</BODY>\r\n</HTML>\r\n";
 TJisho entry(std::string yomi, std::string midashi, std::string hinshi, std::string honbun)
 {
     TJisho e;
-    e.Yomi[0] = std::move(yomi);
+    e.Yomi[0] = kept(std::move(yomi));
     e.Yomi[1] = "katakana form, never written";
     e.Yomi[2] = "sort key, never written";
-    e.MidashiGo = std::move(midashi);
-    e.Hinshi = std::move(hinshi);
-    e.Honbun = std::move(honbun);
+    e.MidashiGo = kept(std::move(midashi));
+    e.Hinshi = kept(std::move(hinshi));
+    e.Honbun = kept(std::move(honbun));
     return e;
 }
 

@@ -1,4 +1,5 @@
 #include "core/JishoReader.h"
+#include "core/Jisho.h"
 #include "core/JishoError.h"
 #include "core/Yomi.h"
 
@@ -25,21 +26,31 @@ struct Entry {
     }
 };
 
-std::vector<Entry> entriesOf(const LoadedJisho &loaded)
+// The loaded entries of the program's table.
+std::vector<Entry> loadedEntries()
 {
     std::vector<Entry> out;
-    for (int k = 1; k <= loaded.count; ++k) {
-        const TJisho &e = (*loaded.slots)[static_cast<std::size_t>(k)];
-        out.push_back({e.Yomi[0], e.MidashiGo, e.Hinshi, e.Honbun});
-    }
+    for (const TJisho &e : JishoEntries())
+        out.push_back(
+            {std::string(e.Yomi[0]), std::string(e.MidashiGo), std::string(e.Hinshi), std::string(e.Honbun)});
     return out;
 }
 
-LoadedJisho parse(const std::string &bytes, std::size_t blockSize, const ShowErrorFn &showError = {})
+void parse(const std::string &bytes, std::size_t blockSize, const ShowErrorFn &showError = {})
 {
     std::istringstream in(bytes);
-    return ParseJisho(in, showError, {}, blockSize);
+    ReadJishoStream(in, showError, blockSize);
 }
+
+// Every test here loads into the program's table; it starts empty again after each.
+class TableTest : public testing::Test {
+  protected:
+    void TearDown() override
+    {
+        ClearJisho();
+        JishoCount = 0;
+    }
+};
 
 struct ReadCase {
     const char *name;
@@ -56,20 +67,19 @@ void PrintTo(const ReadCase &c, std::ostream *os)
 // and the real one.
 const std::size_t kBlockSizes[] = {1, 2, 3, 7, kReadBlockSize};
 
-class ReaderTest : public testing::TestWithParam<std::tuple<ReadCase, std::size_t>> {};
+class ReaderTest : public TableTest, public testing::WithParamInterface<std::tuple<ReadCase, std::size_t>> {};
 
 TEST_P(ReaderTest, Loads)
 {
     const auto &[c, blockSize] = GetParam();
-    const LoadedJisho loaded = parse(c.input, blockSize);
-    EXPECT_EQ(entriesOf(loaded), c.expected);
-    for (int k = 1; k <= loaded.count; ++k) {
-        const TJisho &e = (*loaded.slots)[static_cast<std::size_t>(k)];
+    parse(c.input, blockSize);
+    EXPECT_EQ(loadedEntries(), c.expected);
+    for (const TJisho &e : JishoEntries()) {
         EXPECT_EQ(e.Yomi[1], ToKatakana(e.Yomi[0]));
         EXPECT_EQ(e.Yomi[2], ToSortKey(e.Yomi[1]));
     }
-    for (std::size_t k = static_cast<std::size_t>(loaded.count) + 1; k < loaded.slots->size(); ++k)
-        EXPECT_EQ((*loaded.slots)[k], TJisho{}) << "slot " << k;
+    for (std::size_t k = static_cast<std::size_t>(JishoCount) + 1; k < Jisho.size(); ++k)
+        EXPECT_EQ(Jisho[k], TJisho{}) << "slot " << k;
 }
 
 const ReadCase kReadCases[] = {
@@ -79,6 +89,9 @@ const ReadCase kReadCases[] = {
     {"TypicalEntry", sj("*あい#愛@名\r\nLove.\r\n"), {{sj("あい"), sj("愛"), sj("名"), "Love."}}},
     {"SwitchesInAnyOrder", sj("*@名#愛*あい"), {{sj("あい"), sj("愛"), sj("名"), ""}}},
     {"FieldSelectedTwiceJoins", sj("*あ#亜#阿"), {{sj("あ"), sj("亜阿"), "", ""}}},
+    {"EveryFieldTwiceThenBody",
+     "*a#b@c*d#e@f\r\nbody\r\n*g\r\nx",
+     {{"ad", "be", "cf", "body"}, {"g", "", "", "x"}}},
     {"TrailByteIsNoSwitch", sj("*ァ#亜"), {{sj("ァ"), sj("亜"), "", ""}}},
     {"LeadByteTakesHash", "*\x88#x", {{"\x88#x", "", "", ""}}},
     {"HalfWidthKanaStandsAlone", sj("*ｱ#亜"), {{sj("ｱ"), sj("亜"), "", ""}}},
@@ -118,72 +131,68 @@ std::string entryLines(int count)
     return text;
 }
 
-class EntryLimitTest : public testing::TestWithParam<std::size_t> {};
+class EntryLimitTest : public TableTest, public testing::WithParamInterface<std::size_t> {};
 
 TEST_P(EntryLimitTest, StopsAtTheHundredAndFirstEntryLine)
 {
     std::vector<std::string> messages;
-    const LoadedJisho loaded = parse(entryLines(100) + "more100\r\n*e101#h\r\nbody101\r\n*e102\r\n",
-                                     GetParam(), [&](const std::string &m) { messages.push_back(m); });
+    parse(entryLines(100) + "more100\r\n*e101#h\r\nbody101\r\n*e102\r\n", GetParam(),
+          [&](const std::string &m) { messages.push_back(m); });
     EXPECT_EQ(messages,
               std::vector<std::string>{"ごめんなさい、このバージョンは100語までしか読み込めないの。"});
-    ASSERT_EQ(loaded.count, 100);
-    EXPECT_EQ((*loaded.slots)[100].Yomi[0], "e100");
-    EXPECT_EQ((*loaded.slots)[100].Honbun, "body100more100");
-    EXPECT_EQ((*loaded.slots)[100].Yomi[2], "e100") << "a load cut at the limit is still complete";
+    ASSERT_EQ(JishoCount, 100);
+    EXPECT_EQ(Jisho[100].Yomi[0], "e100");
+    EXPECT_EQ(Jisho[100].Honbun, "body100more100");
+    EXPECT_EQ(Jisho[100].Yomi[2], "e100") << "a load cut at the limit is still complete";
 }
 
 TEST_P(EntryLimitTest, HundredEntriesNeedNoMessage)
 {
     int messages = 0;
-    const LoadedJisho loaded = parse(entryLines(100), GetParam(), [&](const std::string &) { ++messages; });
+    parse(entryLines(100), GetParam(), [&](const std::string &) { ++messages; });
     EXPECT_EQ(messages, 0);
-    EXPECT_EQ(loaded.count, 100);
+    EXPECT_EQ(JishoCount, 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, EntryLimitTest, testing::Values(1, 5, kReadBlockSize));
 
-TEST(Reader, FeedStopsTakingInputOnceEnded)
-{
-    JishoParser parser({});
-    EXPECT_TRUE(parser.feed("*a\r\nbody"));
-    EXPECT_FALSE(parser.feed("\x1A"));
-    EXPECT_FALSE(parser.feed("more\r\n*b\r\n"));
-    EXPECT_EQ(entriesOf(parser.finish()), (std::vector<Entry>{{"a", "", "", "body"}}));
-}
-
-TEST(Reader, LongLinesLoadWhole)
+TEST_F(TableTest, LongLinesLoadWhole)
 {
     const std::string body(3 * kReadBlockSize + 17, 'x');
     const std::string reading(kReadBlockSize + 5, 'y');
-    const LoadedJisho loaded = parse("*" + reading + "\r\n" + body + "\r\n", kReadBlockSize);
-    ASSERT_EQ(loaded.count, 1);
-    EXPECT_EQ((*loaded.slots)[1].Yomi[0], reading);
-    EXPECT_EQ((*loaded.slots)[1].Honbun, body);
+    parse("*" + reading + "\r\n" + body + "\r\n", kReadBlockSize);
+    ASSERT_EQ(JishoCount, 1);
+    EXPECT_EQ(Jisho[1].Yomi[0], reading);
+    EXPECT_EQ(Jisho[1].Honbun, body);
 }
 
-LoadedJisho feedInBlocks(std::string_view bytes, std::size_t blockSize)
-{
-    JishoParser parser({});
-    for (std::size_t at = 0; at < bytes.size() && parser.feed(bytes.substr(at, blockSize)); at += blockSize) {
-    }
-    return parser.finish();
-}
-
-TEST(Reader, OneLineOf64MiB)
+TEST_F(TableTest, OneLineOf64MiB)
 {
     const std::size_t size = std::size_t{64} << 20;
     std::string bytes = "*a\r\n";
     bytes.append(size, 'x');
     for (std::size_t i = 1000; i < bytes.size(); i += 4096)
         bytes[i] = '\x82'; // two-byte characters throughout, some split by the blocks
-    const LoadedJisho loaded = feedInBlocks(bytes, kReadBlockSize);
-    ASSERT_EQ(loaded.count, 1);
-    EXPECT_EQ((*loaded.slots)[1].Honbun.size(), size);
-    EXPECT_EQ((*loaded.slots)[1].Honbun, std::string_view(bytes).substr(4));
+    parse(bytes, kReadBlockSize);
+    ASSERT_EQ(JishoCount, 1);
+    EXPECT_EQ(Jisho[1].Honbun.size(), size);
+    EXPECT_EQ(Jisho[1].Honbun, std::string_view(bytes).substr(4));
 }
 
-TEST(Reader, RandomBytesLoadTheSameInAnyBlockSize)
+// A copy of the table keeps the bytes its entries view, whatever loads after it.
+TEST_F(TableTest, CopyOutlivesTheNextLoad)
+{
+    parse(sj("*あ#亜@名\r\nbody\r\n"), 3);
+    const TJishoTable copy = Jisho;
+    parse(std::string(kReadBlockSize, 'y'), kReadBlockSize);
+    ClearJisho();
+    EXPECT_EQ(copy[1].Yomi[0], sj("あ"));
+    EXPECT_EQ(copy[1].Yomi[2], sj("ア"));
+    EXPECT_EQ(copy[1].MidashiGo, sj("亜"));
+    EXPECT_EQ(copy[1].Honbun, "body");
+}
+
+TEST_F(TableTest, RandomBytesLoadTheSameInAnyBlockSize)
 {
     std::mt19937 random(20261215);
     std::string bytes(std::size_t{1} << 18, '\0');
@@ -192,12 +201,14 @@ TEST(Reader, RandomBytesLoadTheSameInAnyBlockSize)
         if (b == '\x1A') // would end the input at once
             b = '#';
     }
-    const LoadedJisho whole = feedInBlocks(bytes, bytes.size());
-    EXPECT_LE(whole.count, JishoCapacity);
+    parse(bytes, bytes.size());
+    const TJishoTable whole = Jisho;
+    const int wholeCount = JishoCount;
+    EXPECT_LE(wholeCount, JishoCapacity);
     for (std::size_t blockSize : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
-        const LoadedJisho pieces = feedInBlocks(bytes, blockSize);
-        EXPECT_EQ(pieces.count, whole.count);
-        EXPECT_TRUE(*pieces.slots == *whole.slots) << "block size " << blockSize;
+        parse(bytes, blockSize);
+        EXPECT_EQ(JishoCount, wholeCount);
+        EXPECT_TRUE(Jisho == whole) << "block size " << blockSize;
     }
 }
 
@@ -216,7 +227,18 @@ class FailingBuffer : public std::streambuf {
     std::string bytes_;
 };
 
-class LoadFailureTest : public testing::Test {
+// The stream must never be asked for what follows the end of the input.
+TEST_F(TableTest, ReadingStopsWhereTheInputEnds)
+{
+    for (const std::string &input : {std::string("*a\r\nbody\x1A"), entryLines(100) + "*e101"}) {
+        FailingBuffer buffer(input);
+        std::istream in(&buffer);
+        EXPECT_NO_THROW(ReadJishoStream(in, {}, 1)) << input.substr(0, 20);
+        EXPECT_EQ(Jisho[1].Yomi[0], input[1] == 'a' ? "a" : "e1");
+    }
+}
+
+class LoadFailureTest : public TableTest {
   protected:
     void SetUp() override
     {
@@ -224,11 +246,6 @@ class LoadFailureTest : public testing::Test {
         ReadJishoStream(first, {});
         ASSERT_EQ(JishoCount, 2);
         before_ = Jisho;
-    }
-    void TearDown() override
-    {
-        ClearJisho();
-        JishoCount = 0;
     }
 
     TJishoTable before_;

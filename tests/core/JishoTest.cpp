@@ -1,5 +1,6 @@
 #include "core/Jisho.h"
 
+#include "Kept.h"
 #include "Sjis.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@ namespace {
 TJisho entry(std::string key, std::string headword = {})
 {
     TJisho e;
-    e.Yomi[2] = std::move(key);
-    e.MidashiGo = std::move(headword);
+    e.Yomi[2] = kept(std::move(key));
+    e.MidashiGo = kept(std::move(headword));
     return e;
 }
 
@@ -20,7 +21,7 @@ std::vector<std::string> headwords(const std::vector<TJisho> &entries)
 {
     std::vector<std::string> out;
     for (const TJisho &e : entries)
-        out.push_back(e.MidashiGo);
+        out.emplace_back(e.MidashiGo);
     return out;
 }
 
@@ -50,6 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The exchange of slots 1 and 3 swaps the two Bs: the sort is not stable.
         SortCase{
             "EqualKeysChangeOrder", {entry("B", "b1"), entry("B", "b2"), entry("A", "a")}, {"a", "b2", "b1"}},
+        // Equal keys are never exchanged, so two of them alone keep their order.
+        SortCase{"EqualKeysStay", {entry("B", "b1"), entry("B", "b2")}, {"b1", "b2"}},
         SortCase{"PrefixFirst", {entry(sj("カア"), "long"), entry(sj("カ"), "short")}, {"short", "long"}},
         SortCase{"AsciiBeforeTwoByte", {entry(sj("ア"), "kana"), entry("A", "ascii")}, {"ascii", "kana"}},
         // Bytes compare unsigned: 0x83 (katakana) after 0x82 (hiragana), both after ASCII.
@@ -72,7 +75,17 @@ TEST(SortJisho, WholeEntriesTravelTogether)
     EXPECT_EQ(entries, (std::vector<TJisho>{a, b}));
 }
 
-TEST(SortJisho, ProgramTableSortsOnlyLoadedSlots)
+// Tests of the program's own table leave it empty, even when a check stops them early.
+class JishoTableTest : public testing::Test {
+  protected:
+    void TearDown() override
+    {
+        ClearJisho();
+        JishoCount = 0;
+    }
+};
+
+TEST_F(JishoTableTest, ProgramTableSortsOnlyLoadedSlots)
 {
     ClearJisho();
     Jisho[0] = entry("Z", "slot0");
@@ -90,7 +103,6 @@ TEST(SortJisho, ProgramTableSortsOnlyLoadedSlots)
     EXPECT_EQ(JishoCount, 2) << "clearing empties the slots, not the count";
     for (const TJisho &slot : Jisho)
         EXPECT_EQ(slot, TJisho{});
-    JishoCount = 0;
 }
 
 } // namespace

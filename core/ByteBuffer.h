@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+
+// Room for a whole input, grown as it arrives. Large room is 2 MiB aligned and
+// asks for huge pages where the system offers them, so that filling it costs a
+// few page faults instead of one per 4 KiB; small room, and systems without
+// such memory, take plain memory. Raises std::bad_alloc when memory is short.
+//
+// One of the places where the core talks to the operating system directly.
+class ByteBuffer {
+  public:
+    ByteBuffer() = default;
+    explicit ByteBuffer(std::size_t capacity);
+    ~ByteBuffer();
+
+    ByteBuffer(ByteBuffer &&other) noexcept;
+    ByteBuffer &operator=(ByteBuffer &&other) noexcept;
+    ByteBuffer(const ByteBuffer &) = delete;
+    ByteBuffer &operator=(const ByteBuffer &) = delete;
+
+    char *data() noexcept { return data_; }
+    const char *data() const noexcept { return data_; }
+    std::size_t capacity() const noexcept { return capacity_; }
+
+    // Makes room for at least `capacity` bytes, keeping the first `used`. The
+    // bytes may move: anything that points into them must be an offset.
+    void grow(std::size_t capacity, std::size_t used);
+
+    // Gives back what lies past the first `used` bytes, where the system can do
+    // that without moving them.
+    void trim(std::size_t used) noexcept;
+
+  private:
+    void release() noexcept;
+
+    char *data_ = nullptr;
+    std::size_t capacity_ = 0;
+    bool mapped_ = false; // from the system's page mapping rather than the heap
+};
