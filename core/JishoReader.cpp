@@ -510,8 +510,10 @@ void ReadJishoFile(const fs::path &fileName, const ShowErrorFn &showError)
     reportingMemory(fileName, [&] {
         errno = 0;
         const FileHandle file(openForReading(fileName));
-        if (file.get() < 0)
-            throw JishoError(reasonForOpenError(errno, fileName), fileName);
+        if (const int error = errno; file.get() < 0) // a socket has nothing to open: ENXIO
+            throw JishoError(error == ENXIO ? jisho_message::kNotAWordListFile
+                                            : reasonForOpenError(error, fileName),
+                             fileName);
         FileStatus status{};
         if (statusOf(file.get(), status) != 0)
             throw JishoError(jisho_message::kReadFailed, fileName);

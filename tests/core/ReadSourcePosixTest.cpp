@@ -1,0 +1,304 @@
+// What a word list may be read from (POSIX only): files and named pipes load;
+// devices and sockets, which may never end, are refused; a pipe whose writer
+// never comes gives up within seconds; and running out of memory is reported
+// with the earlier table kept.
+#include "core/Jisho.h"
+#include "core/JishoError.h"
+#include "core/JishoReader.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <streambuf>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kEarlier = "*earlier\r\nbody\r\n";
+
+class ReadSourceTest : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        std::istringstream in(kEarlier);
+        ReadJishoStream(in, {});
+    }
+    void TearDown() override
+    {
+        ClearJisho();
+        JishoCount = 0;
+    }
+
+    // The reason the load failed with, or "loaded" when it did not fail.
+    static std::string reasonOf(const std::function<void()> &load)
+    {
+        try {
+            load();
+            return "loaded";
+        } catch (const JishoError &e) {
+            return e.reason();
+        }
+    }
+
+    static void expectEarlierTable()
+    {
+        EXPECT_EQ(JishoCount, 1);
+        EXPECT_EQ(Jisho[1].Yomi[0], "earlier");
+        EXPECT_EQ(Jisho[1].Honbun, "body");
+    }
+
+    TempDir dir_;
+};
+
+struct RefusedSource {
+    const char *name;
+    std::function<fs::path(const TempDir &)> make;
+    const char *reason;
+};
+
+void PrintTo(const RefusedSource &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RefusedSourceTest : public ReadSourceTest, public testing::WithParamInterface<RefusedSource> {};
+
+TEST_P(RefusedSourceTest, ReturnsWithinSecondsAndKeepsTheTable)
+{
+    const fs::path source = GetParam().make(dir_);
+    ASSERT_FALSE(source.empty());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(reasonOf([&] { ReadJishoFile(source, {}); }), GetParam().reason);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    expectEarlierTable();
+}
+
+fs::path fifoIn(const TempDir &dir)
+{
+    const fs::path fifo = dir / "words.fifo";
+    return ::mkfifo(fifo.c_str(), 0600) == 0 ? fifo : fs::path();
+}
+
+// A socket bound to a name in the folder; the name stays after the socket closes.
+fs::path socketIn(const TempDir &dir)
+{
+    const fs::path name = dir / "words.sock";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (name.native().size() >= sizeof address.sun_path)
+        return {};
+    name.native().copy(address.sun_path, name.native().size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound ? name : fs::path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, RefusedSourceTest,
+    testing::Values(RefusedSource{"EndlessDevice", [](const TempDir &) { return fs::path("/dev/zero"); },
+                                  jisho_message::kNotAWordListFile},
+                    // Empty, but a device all the same: refused like the others.
+                    RefusedSource{"EmptyDevice", [](const TempDir &) { return fs::path("/dev/null"); },
+                                  jisho_message::kNotAWordListFile},
+                    RefusedSource{"Socket", socketIn, jisho_message::kNotAWordListFile},
+                    RefusedSource{"PipeWithoutWriter", fifoIn, jisho_message::kPipeSilent}),
+    [](const testing::TestParamInfo<RefusedSource> &info) { return info.param.name; });
+
+// Several blocks through a pipe, whose size nobody knows beforehand, load the
+// same as through a stream.
+TEST_F(ReadSourceTest, LargeWordListThroughAPipeLoads)
+{
+    std::string words = "preamble\r\n";
+    for (int k = 1; k <= 100; ++k)
+        words += "*e" + std::to_string(k) + "#h@p\r\n" + std::string(kReadBlockSize / 40, 'x') + "\r\n;c\r\n";
+    const fs::path fifo = fifoIn(dir_);
+    ASSERT_FALSE(fifo.empty());
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        for (std::size_t at = 0; fd >= 0 && at < words.size();) {
+            const ssize_t n = ::write(fd, words.data() + at, std::min<std::size_t>(words.size() - at, 65536));
+            if (n <= 0)
+                break;
+            at += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+    });
+    EXPECT_EQ(reasonOf([&] { ReadJishoFile(fifo, {}); }), "loaded");
+    writer.join();
+    const TJishoTable fromPipe = Jisho;
+    const int count = JishoCount;
+
+    std::istringstream in(words);
+    ReadJishoStream(in, {});
+    EXPECT_EQ(count, 100);
+    EXPECT_TRUE(fromPipe == Jisho);
+}
+
+// Runs `work` in a child with standard input taken from `input` (and `other`,
+// a pipe's writing end, closed there), and returns what it reported.
+std::string inChildReading(int input, int other, const std::function<std::string()> &work)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return "pipe failed";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string report;
+        try {
+            if (input >= 0)
+                ::dup2(input, 0);
+            if (other >= 0)
+                ::close(other);
+            report = work();
+        } catch (const JishoError &e) {
+            report = e.reason();
+        } catch (const std::exception &e) {
+            report = std::string("other error: ") + e.what();
+        }
+        [[maybe_unused]] auto n = ::write(channel[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(n));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? report : "child died";
+}
+
+std::string loadStandardInput()
+{
+    ReadJishoStandardInput({});
+    return std::to_string(JishoCount) + " " + std::string(Jisho[2].Honbun);
+}
+
+TEST_F(ReadSourceTest, StandardInputFromAFile)
+{
+    writeBytes(dir_ / "words.txt", "*a\r\n*b\r\nbody");
+    const int fd = ::open((dir_ / "words.txt").c_str(), O_RDONLY);
+    EXPECT_EQ(inChildReading(fd, -1, loadStandardInput), "2 body");
+    ::close(fd);
+}
+
+TEST_F(ReadSourceTest, StandardInputFromAPipe)
+{
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    std::thread writer([&] {
+        const std::string words = "*a\r\n*b\r\n" + std::string(3 * kReadBlockSize, 'y');
+        for (std::size_t at = 0; at < words.size();) {
+            const ssize_t n = ::write(pipe[1], words.data() + at, words.size() - at);
+            if (n <= 0)
+                break;
+            at += static_cast<std::size_t>(n);
+        }
+        ::close(pipe[1]);
+    });
+    const std::string report = inChildReading(pipe[0], pipe[1], [] {
+        ReadJishoStandardInput({});
+        return std::to_string(JishoCount) + " " + std::to_string(Jisho[2].Honbun.size());
+    });
+    writer.join();
+    ::close(pipe[0]);
+    EXPECT_EQ(report, "2 " + std::to_string(3 * kReadBlockSize));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUOLMA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUOLMA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// A stream that never ends, as a device or an endless pipe would be.
+class EndlessBuffer : public std::streambuf {
+  protected:
+    std::streamsize xsgetn(char *s, std::streamsize n) override
+    {
+        std::fill_n(s, n, 'x');
+        return n;
+    }
+    int_type underflow() override { return 'x'; }
+};
+
+struct MemoryCase {
+    const char *name;
+    std::function<void(const TempDir &)> load;
+};
+
+void PrintTo(const MemoryCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class OutOfMemoryTest : public ReadSourceTest, public testing::WithParamInterface<MemoryCase> {};
+
+// Under a limit on the address space, a load larger than memory ends with the
+// message, and the table loaded before it stays whole.
+TEST_P(OutOfMemoryTest, SaysSoAndKeepsTheTable)
+{
+#ifdef QUOLMA_ADDRESS_SANITIZER
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit leaves";
+#else
+    const std::string report = inChildReading(-1, -1, [&] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        std::ifstream status("/proc/self/statm");
+        std::size_t pages = 0;
+        status >> pages;
+        const rlim_t cap =
+            static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{256} << 20);
+        limit.rlim_cur = cap;
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            return std::string("skip: no limit");
+        std::string reason = "loaded";
+        try {
+            GetParam().load(dir_);
+        } catch (const JishoError &e) {
+            reason = e.reason();
+        }
+        return reason + " " + std::to_string(JishoCount) + " " + std::string(Jisho[1].Yomi[0]);
+    });
+    EXPECT_EQ(report, std::string(jisho_message::kOutOfMemory) + " 1 earlier");
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, OutOfMemoryTest,
+                         testing::Values(MemoryCase{"FileLargerThanMemory",
+                                                    [](const TempDir &dir) {
+                                                        const fs::path file = dir / "huge.txt";
+                                                        writeBytes(file, "*huge\r\n");
+                                                        fs::resize_file(file,
+                                                                        std::uintmax_t{1} << 30); // sparse
+                                                        ReadJishoFile(file, {});
+                                                    }},
+                                         MemoryCase{"EndlessStream",
+                                                    [](const TempDir &) {
+                                                        EndlessBuffer endless;
+                                                        std::istream in(&endless);
+                                                        ReadJishoStream(in, {});
+                                                    }}),
+                         [](const testing::TestParamInfo<MemoryCase> &info) { return info.param.name; });
+
+} // namespace
