@@ -1,0 +1,152 @@
+// The reader through its file entry point: the input, repeated past one read
+// block, loads from a real file, and from a named pipe, into the same table as
+// from a stream read in blocks of a size the input chooses.
+
+#include "FuzzCheck.h"
+
+#include "core/Jisho.h"
+#include "core/JishoError.h"
+#include "core/JishoReader.h"
+
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A folder of this run's own, removed when the run ends.
+class ScratchFolder {
+  public:
+    ScratchFolder()
+        : path_(fs::temp_directory_path() / ("quolma-file-fuzz-" + std::to_string(std::random_device{}())))
+    {
+        fs::create_directories(path_);
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path &path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+// One load's result; the copy of the table keeps the bytes its entries view.
+struct Load {
+    TJishoTable table;
+    int count = 0;
+    std::vector<std::string> messages;
+    std::string failure; // the reason of a JishoError, if the load raised one
+};
+
+template <typename Read> Load load(Read &&read)
+{
+    Load result;
+    try {
+        read([&messages = result.messages](const std::string &m) { messages.push_back(m); });
+    } catch (const JishoError &e) {
+        result.failure = e.reason();
+    }
+    result.table = Jisho;
+    result.count = JishoCount;
+    ClearJisho();
+    JishoCount = 0;
+    return result;
+}
+
+void checkSame(const Load &actual, const Load &expected, const std::string &how)
+{
+    FUZZ_CHECK(actual.failure.empty(), how + " failed: " + actual.failure);
+    FUZZ_CHECK(actual.count == expected.count, how + ": count " + std::to_string(actual.count) +
+                                                   ", expected " + std::to_string(expected.count));
+    FUZZ_CHECK(actual.messages == expected.messages, how + ": the messages differ");
+    for (std::size_t k = 0; k < actual.table.size(); ++k)
+        FUZZ_CHECK(actual.table[k] == expected.table[k], how + ", slot " + std::to_string(k) + ": Honbun " +
+                                                             fuzzcheck::escaped(actual.table[k].Honbun) +
+                                                             "\n  expected " +
+                                                             fuzzcheck::escaped(expected.table[k].Honbun));
+}
+
+#ifndef _WIN32
+// Loads `bytes` through a named pipe that a thread of ours writes.
+Load loadThroughPipe(const fs::path &fifo, const std::string &bytes)
+{
+    std::error_code ec;
+    fs::remove(fifo, ec);
+    FUZZ_CHECK(::mkfifo(fifo.c_str(), 0600) == 0, "cannot make a pipe at " + fifo.string());
+    std::thread writer([&] {
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        // The reader may stop early (0x1A, the entry limit): then writes fail, and that is fine.
+        for (std::size_t at = 0; fd >= 0 && at < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+            if (n <= 0)
+                break;
+            at += static_cast<std::size_t>(n);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    });
+    Load result = load([&](const ShowErrorFn &showError) { ReadJishoFile(fifo, showError); });
+    writer.join();
+    return result;
+}
+#endif
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    static const ScratchFolder scratch;
+#ifndef _WIN32
+    static const bool pipesQuiet = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR; // a reader that stops early
+    FUZZ_CHECK(pipesQuiet, "cannot ignore SIGPIPE");
+#endif
+    if (size == 0)
+        return 0;
+    const std::string_view input(reinterpret_cast<const char *>(data), size);
+
+    // Repeated until it passes the end of the first read block, so that lines,
+    // CR LF pairs and two-byte characters fall across it.
+    std::string bytes(input);
+    while (bytes.size() <= kReadBlockSize)
+        bytes += bytes;
+
+    const std::size_t blockSize = 1 + (std::size_t{data[0]} << 8 | data[size - 1]) % 65536;
+    const Load fromStream = load([&](const ShowErrorFn &showError) {
+        std::istringstream in(bytes);
+        ReadJishoStream(in, showError, blockSize);
+    });
+    FUZZ_CHECK(fromStream.failure.empty(), "the stream failed: " + fromStream.failure);
+
+    const fs::path file = scratch.path() / "words.txt";
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        FUZZ_CHECK(out.good(), "cannot write " + file.string());
+    }
+    checkSame(load([&](const ShowErrorFn &showError) { ReadJishoFile(file, showError); }), fromStream,
+              "from a file, against a stream in blocks of " + std::to_string(blockSize));
+#ifndef _WIN32
+    checkSame(loadThroughPipe(scratch.path() / "words.fifo", bytes), fromStream, "from a named pipe");
+#endif
+    return 0;
+}
