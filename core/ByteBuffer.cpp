@@ -18,6 +18,7 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Below this a huge page would cost more memory than its faults save.
 constexpr std::size_t kMapFrom = std::size_t{4} << 20;
 
+#ifdef QUOLMA_PAGE_MAPPING
 std::size_t roundUp(std::size_t size, std::size_t unit)
 {
     if (size > SIZE_MAX - unit)
@@ -25,7 +26,6 @@ std::size_t roundUp(std::size_t size, std::size_t unit)
     return (size + unit - 1) / unit * unit;
 }
 
-#ifdef QUOLMA_PAGE_MAPPING
 void adviseHugePages([[maybe_unused]] char *start, [[maybe_unused]] std::size_t size) noexcept
 {
 #ifdef MADV_HUGEPAGE
