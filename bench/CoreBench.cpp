@@ -12,6 +12,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -97,17 +98,24 @@ void BM_IcuJapaneseSortKeysFromShiftJis(benchmark::State &state)
 }
 BENCHMARK(BM_IcuJapaneseSortKeysFromShiftJis)->Unit(benchmark::kMillisecond);
 
+// Entries view their text; these entries view text kept here for the whole run.
+std::string_view kept(std::string text)
+{
+    static std::deque<std::string> texts;
+    return texts.emplace_back(std::move(text));
+}
+
 std::vector<TJisho> hundredEntries(std::size_t bodySize)
 {
     const auto keys = makeReadings(JishoCapacity, 7);
     std::vector<TJisho> entries(JishoCapacity);
     for (std::size_t k = 0; k < entries.size(); ++k) {
-        entries[k].Yomi[0] = keys[k];
-        entries[k].Yomi[1] = ToKatakana(keys[k]);
-        entries[k].Yomi[2] = ToSortKey(entries[k].Yomi[1]);
+        entries[k].Yomi[0] = kept(keys[k]);
+        entries[k].Yomi[1] = kept(ToKatakana(keys[k]));
+        entries[k].Yomi[2] = kept(ToSortKey(entries[k].Yomi[1]));
         entries[k].MidashiGo = "headword";
         entries[k].Hinshi = "noun";
-        entries[k].Honbun.assign(bodySize, 'x');
+        entries[k].Honbun = kept(std::string(bodySize, 'x'));
     }
     return entries;
 }
