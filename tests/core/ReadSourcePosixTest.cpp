@@ -150,9 +150,9 @@ TEST_F(ReadSourceTest, LargeWordListThroughAPipeLoads)
     EXPECT_TRUE(fromPipe == Jisho);
 }
 
-// Runs `work` in a child with standard input taken from `input` (and `other`,
-// a pipe's writing end, closed there), and returns what it reported.
-std::string inChildReading(int input, int other, const std::function<std::string()> &work)
+// Runs `work` in a child with standard input taken from `input` (when it is
+// one), and returns what it reported.
+std::string inChildReading(int input, const std::function<std::string()> &work)
 {
     int channel[2];
     if (::pipe(channel) != 0)
@@ -164,8 +164,6 @@ std::string inChildReading(int input, int other, const std::function<std::string
         try {
             if (input >= 0)
                 ::dup2(input, 0);
-            if (other >= 0)
-                ::close(other);
             report = work();
         } catch (const JishoError &e) {
             report = e.reason();
@@ -196,30 +194,35 @@ TEST_F(ReadSourceTest, StandardInputFromAFile)
 {
     writeBytes(dir_ / "words.txt", "*a\r\n*b\r\nbody");
     const int fd = ::open((dir_ / "words.txt").c_str(), O_RDONLY);
-    EXPECT_EQ(inChildReading(fd, -1, loadStandardInput), "2 body");
+    EXPECT_EQ(inChildReading(fd, loadStandardInput), "2 body");
     ::close(fd);
 }
 
+// The writer is a process of its own: a thread alive at a fork could hold a
+// lock the child then waits on for ever.
 TEST_F(ReadSourceTest, StandardInputFromAPipe)
 {
+    const std::string words = "*a\r\n*b\r\n" + std::string(3 * kReadBlockSize, 'y');
     int pipe[2];
     ASSERT_EQ(::pipe(pipe), 0);
-    std::thread writer([&] {
-        const std::string words = "*a\r\n*b\r\n" + std::string(3 * kReadBlockSize, 'y');
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        ::close(pipe[0]);
         for (std::size_t at = 0; at < words.size();) {
             const ssize_t n = ::write(pipe[1], words.data() + at, words.size() - at);
             if (n <= 0)
                 break;
             at += static_cast<std::size_t>(n);
         }
-        ::close(pipe[1]);
-    });
-    const std::string report = inChildReading(pipe[0], pipe[1], [] {
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    const std::string report = inChildReading(pipe[0], [] {
         ReadJishoStandardInput({});
         return std::to_string(JishoCount) + " " + std::to_string(Jisho[2].Honbun.size());
     });
-    writer.join();
     ::close(pipe[0]);
+    ::waitpid(writer, nullptr, 0);
     EXPECT_EQ(report, "2 " + std::to_string(3 * kReadBlockSize));
 }
 
@@ -261,7 +264,7 @@ TEST_P(OutOfMemoryTest, SaysSoAndKeepsTheTable)
 #ifdef QUOLMA_ADDRESS_SANITIZER
     GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit leaves";
 #else
-    const std::string report = inChildReading(-1, -1, [&] {
+    const std::string report = inChildReading(-1, [&] {
         rlimit limit{};
         ::getrlimit(RLIMIT_AS, &limit);
         std::ifstream status("/proc/self/statm");
