@@ -338,7 +338,7 @@ class Replacement {
             // A sticky folder refuses to replace someone else's file.
             if ((errno == EACCES || errno == EPERM) && page_)
                 return refused(errno);
-            failOpen(errno, target_.path, shown_);
+            failWrite(errno, shown_);
         }
         temporary.keep();
         syncFolder();
