@@ -76,7 +76,8 @@ struct PairStep {
     std::uint16_t keyFlip;    // key = character ^ keyFlip (nothing for ー)
     std::uint8_t kanaLength;  // 2, or 0 for a dropped hyphen
     std::uint8_t keyLength;   // likewise, and 0 for ー, whose length is remembered
-    std::uint8_t padding[14]; // 32 bytes: an entry's place is one shift
+    std::uint8_t pair;        // 1 for a two-byte character; 0 on the page of bytes that stand alone
+    std::uint8_t padding[13]; // 32 bytes: an entry's place is one shift
 };
 
 constexpr std::uint32_t kAll = 0xFFFFFFFF;
@@ -90,6 +91,7 @@ constexpr PairStep stepFor(unsigned code, Source source)
         kana += 0xA1 + (kana > 0x82DD ? 1u : 0u); // 0x837F is no character: む onward shifts one more
     PairStep step{};
     step.vowelKept = kAll;
+    step.pair = 1;
     if (source == Source::Reading && kana == kHyphen)
         return step; // gone from both forms
     auto bytes = [](unsigned w) { return inMemory(w >> 8, w & 0xFF); };
@@ -170,6 +172,12 @@ inline void stepPair(const PairStep &step, const unsigned char *pair, char *kana
 // the same whatever their length.
 constexpr std::size_t kInline = 15;
 
+// Readings are short and made of two-byte characters only. A text of at most
+// kFixed bytes is first taken as whole pairs, through a fixed number of them,
+// so that its length costs no branch either; a text where that fails (a byte
+// standing alone) goes through again character by character.
+constexpr std::size_t kFixed = 14;
+
 inline std::string room(std::size_t size)
 {
     return size <= kInline ? std::string(kInline, '\0') : std::string(size, '\0');
@@ -186,6 +194,29 @@ template <Source source> ReadingForms normalise(std::string_view text)
     char *kana = forms.katakana.data();
     char *key = forms.key.data();
     Progress at;
+    if (size <= kFixed) {
+        // Where the text has no whole pair left, a pair steps over zero
+        // bytes: a byte that stands alone, whose page adds nothing and counts
+        // no pair.
+        static constexpr unsigned char kZeros[2] = {};
+        std::size_t pairs = 0;
+        for (std::size_t p = 0; p < kFixed; p += 2) {
+            // Chosen by a mask, not a condition, so that the compiler keeps it branch-free.
+            const std::uintptr_t inside = std::uintptr_t{0} - static_cast<std::uintptr_t>(p + 1 < size);
+            const auto *pair = reinterpret_cast<const unsigned char *>(
+                ((reinterpret_cast<std::uintptr_t>(in) + p) & inside) |
+                (reinterpret_cast<std::uintptr_t>(kZeros) & ~inside));
+            const PairStep &step = kSteps<source>[kPageOf[pair[0]] * 256u + pair[1]];
+            pairs += step.pair;
+            stepPair(step, pair, kana, key, at);
+        }
+        if (2 * pairs == size) {
+            forms.katakana.resize(at.kanaLength);
+            forms.key.resize(at.keyLength);
+            return forms;
+        }
+        at = Progress{}; // a byte stands alone somewhere: step through it as below
+    }
     for (std::size_t p = 0; p < size;) {
         const unsigned page = kPageOf[in[p]];
         if (page == kAlonePage || p + 1 == size) {

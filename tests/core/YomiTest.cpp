@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,24 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"LongHyphensOnly", sj("‐‐‐‐‐‐‐‐‐‐"), ""},
                     Case{"LongEndingInLoneLead", std::string(40, 'x') + sj("キャー") + "\x83", ""}),
     caseName);
+
+// Each text in a buffer of exactly its length, so that the sanitizers catch a
+// read past its end; every length up to well past the short-text room, odd
+// lengths ending in a lead byte included.
+TEST(ReadingNormalisation, ReadsNoFurtherThanTheText)
+{
+    const std::string kana = sj("がっこーとぱーてぃー").substr(0, 20) + "\x82";
+    for (const std::string &source : {kana, sj("ｱ") + kana, std::string(21, '\x81')})
+        for (std::size_t size = 0; size <= source.size(); ++size) {
+            const auto exact = std::make_unique<char[]>(size);
+            std::copy_n(source.data(), size, exact.get());
+            const std::string_view text(exact.get(), size);
+            expectRulesFollowed(std::string(text));
+            EXPECT_EQ(ToKatakana(text), reference::toKatakana(text)) << size;
+            EXPECT_EQ(ToSortKey(text), reference::toSortKey(text)) << size;
+            EXPECT_EQ(NormaliseReading(text).key, reference::toSortKey(reference::toKatakana(text))) << size;
+        }
+}
 
 TEST(ReadingNormalisation, SortKeyOfKatakanaMatchesHiraganaSpelling)
 {
