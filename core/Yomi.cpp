@@ -115,8 +115,8 @@ constexpr PairStep stepFor(unsigned code, Source source)
 
 // Only characters that start with 0x81, 0x82 or 0x83 change, each with a page
 // of entries by its second byte; every other two-byte character shares a page
-// that leaves it alone. The last page is for a byte that stands alone, where
-// only padding goes through the page: it adds nothing.
+// that leaves it alone. The last page is for a byte that stands alone: taken
+// as the start of a pair, it adds nothing and counts no pair.
 constexpr unsigned kUnchangedPage = 0;
 constexpr unsigned kAlonePage = 4;
 constexpr unsigned kPageCount = 5;
@@ -168,8 +168,9 @@ inline void stepPair(const PairStep &step, const unsigned char *pair, char *kana
 }
 
 // Room for a form of a text of `size` bytes, which it never outgrows. Short
-// texts, as readings are, get the whole inline buffer, so that making it costs
-// the same whatever their length.
+// texts, as readings are, get a string's whole inline buffer (15 bytes in the
+// usual standard libraries), so that making it costs the same whatever their
+// length.
 constexpr std::size_t kInline = 15;
 
 // Readings are short and made of two-byte characters only. A text of at most
