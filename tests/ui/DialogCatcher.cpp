@@ -38,7 +38,7 @@ bool DialogCatcher::eventFilter(QObject *watched, QEvent *event)
         QStringList buttons;
         for (QAbstractButton *button : box->buttons())
             buttons << button->text();
-        messageBoxes.append({box->icon(), box->windowTitle(), box->text(), buttons});
+        messageBoxes.append({box->icon(), box->windowTitle(), box->text(), buttons, box->windowFlags()});
         QTimer::singleShot(0, box, [box] { box->buttons().value(0)->click(); });
     } else if (auto *dialog = qobject_cast<QFileDialog *>(watched)) {
         const auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));

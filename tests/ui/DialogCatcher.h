@@ -17,6 +17,7 @@ class DialogCatcher : public QObject {
         QString title;
         QString text;
         QStringList buttons;
+        Qt::WindowFlags flags;
     };
     struct FileDialog {
         QString name;   // the name box when the dialog opened

@@ -1,0 +1,47 @@
+#include "ui/ModalWindows.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+void BringModalWindowBack()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal)
+        return;
+    if (modal->isMinimized())
+        modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
+    modal->show();
+    modal->raise();
+    modal->activateWindow();
+}
+
+ModalWindowKeeper::ModalWindowKeeper(QWidget *owner) : QObject(owner), owner_(owner)
+{
+    qApp->installEventFilter(this);
+}
+
+ModalWindowKeeper::~ModalWindowKeeper()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool ModalWindowKeeper::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!owner_ || !watched->isWidgetType())
+        return false;
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || modal == owner_)
+        return false;
+    if (event->type() == QEvent::WindowStateChange && watched == modal && modal->isMinimized()) {
+        // Wait for the window manager to finish: minimising the owner takes its modal window along.
+        QTimer::singleShot(0, this, [this] {
+            if (owner_ && owner_->isVisible() && !owner_->isMinimized())
+                BringModalWindowBack();
+        });
+    } else if (event->type() == QEvent::WindowActivate && watched == owner_) {
+        QTimer::singleShot(0, this, &BringModalWindowBack);
+    }
+    return false;
+}
