@@ -35,11 +35,18 @@ bool ModalWindowKeeper::eventFilter(QObject *watched, QEvent *event)
     if (!modal || modal == owner_)
         return false;
     if (event->type() == QEvent::WindowStateChange && watched == modal && modal->isMinimized()) {
-        // Wait for the window manager to finish: minimising the owner takes its modal window along.
+        // Minimised alone: back at once. The window manager may report this
+        // before it reports the owner minimised too; that case is put right below.
         QTimer::singleShot(0, this, [this] {
             if (owner_ && owner_->isVisible() && !owner_->isMinimized())
                 BringModalWindowBack();
         });
+    } else if (event->type() == QEvent::WindowStateChange && watched == owner_) {
+        // The modal window goes down to the task bar with its owner, and comes back with it.
+        if (owner_->isMinimized() && !modal->isMinimized())
+            modal->showMinimized();
+        else if (!owner_->isMinimized() && modal->isMinimized())
+            QTimer::singleShot(0, this, &BringModalWindowBack);
     } else if (event->type() == QEvent::WindowActivate && watched == owner_) {
         QTimer::singleShot(0, this, &BringModalWindowBack);
     }

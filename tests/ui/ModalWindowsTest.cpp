@@ -79,26 +79,31 @@ class ModalWindowsTest : public QObject {
         QVERIFY(cameBack);
     }
 
-    void minimisingTheMainWindowLeavesItsModalWindowAlone()
+    void modalWindowGoesDownAndComesBackWithTheMainWindow()
     {
-        // The window manager minimises a modal window together with its owner; it stays so.
         TForm1 form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        bool stayedMinimised = false;
+        bool wentDown = false;
+        bool cameBack = false;
         QTimer::singleShot(0, form.Form3.get(), [&] {
             TForm3 *about = form.Form3.get();
             if (QTest::qWaitForWindowExposed(about)) {
-                form.showMinimized();
+                // The window manager may report the modal window minimised before its owner.
                 about->showMinimized();
+                form.showMinimized();
+                wentDown = QTest::qWaitFor([&] { return about->isMinimized() && form.isMinimized(); });
                 QCoreApplication::processEvents();
-                stayedMinimised = about->isMinimized();
+                wentDown = wentDown && about->isMinimized();
+                form.showNormal();
+                cameBack = QTest::qWaitFor([&] { return !about->isMinimized() && about->isVisible(); });
             }
             about->btnOK->click();
         });
         form.mnuAboutClick();
 
-        QVERIFY(stayedMinimised);
+        QVERIFY(wentDown);
+        QVERIFY(cameBack);
     }
 
     void qtsOwnTextsInJapanese_data()
