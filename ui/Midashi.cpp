@@ -162,6 +162,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     setFont(UiFont(12));
     setAttribute(Qt::WA_QuitOnClose, false); // the main window alone decides when the run ends
     resize(544, 375);
+    setMinimumSize(1, 1); // narrow enough to stand beside the main window on a small screen
 
     StringGrid1 = new QTableWidget(0, 4, this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));

@@ -4,7 +4,7 @@
 
 namespace {
 // Narrower than this, a window shows too little to be worth not covering its neighbour.
-constexpr int kNarrowest = 120;
+constexpr int kNarrowest = 80;
 } // namespace
 
 QRect PlaceBeside(const QRect &beside, QSize size, const QRect &screen)

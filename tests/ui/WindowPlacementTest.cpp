@@ -24,7 +24,9 @@ class WindowPlacementTest : public QObject {
         QTest::newRow("centred at scale 1 on 1024 wide: narrowed on the right")
             << QRect(0, 0, 1024, 768) << QRect(346, 270, 332, 207) << list << QRect(678, 270, 346, 400);
         QTest::newRow("scale 2: narrowed on the roomier left")
-            << QRect(0, 0, 512, 384) << QRect(200, 90, 166, 104) << list << QRect(0, 0, 200, 384);
+            << QRect(0, 0, 512, 384) << QRect(173, 90, 166, 104) << list << QRect(0, 0, 173, 384);
+        QTest::newRow("no room worth the name: the right edge, over it")
+            << QRect(0, 0, 400, 300) << QRect(10, 0, 380, 200) << list << QRect(320, 0, 80, 300);
         QTest::newRow("screen not at the origin, bottom kept on screen")
             << QRect(1920, 24, 1280, 1000) << QRect(1950, 800, 332, 207) << list
             << QRect(2282, 624, 546, 400);
@@ -39,7 +41,7 @@ class WindowPlacementTest : public QObject {
         const QRect place = PlaceBeside(beside, size, screen);
 
         QCOMPARE(place, expected);
-        QVERIFY(!place.intersects(beside));
+        QCOMPARE(place.intersects(beside), expected.intersects(beside));
         QVERIFY(screen.contains(place));
     }
 };
