@@ -45,7 +45,9 @@ bool DialogCatcher::eventFilter(QObject *watched, QEvent *event)
         fileDialogs.append({nameBox ? nameBox->text() : QString(), dialog->directory().absolutePath(),
                             dialog->selectedNameFilter()});
         const Answer answer = answers_.isEmpty() ? Answer{false, {}, {}} : answers_.dequeue();
-        QTimer::singleShot(0, dialog, [dialog, answer] {
+        QTimer::singleShot(0, dialog, [this, dialog, answer] {
+            if (whileFileDialogShown)
+                whileFileDialogShown(dialog);
             if (!answer.filter.isEmpty())
                 dialog->selectNameFilter(answer.filter);
             // Types the full name, as a user may: the name box, not a file picked earlier, decides.

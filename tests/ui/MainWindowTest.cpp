@@ -14,8 +14,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +26,7 @@
 #include <QStatusBar>
 #include <QStringEncoder>
 #include <QTest>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -516,6 +520,40 @@ class MainWindowTest : public QObject {
         form.mnuBrowser->trigger();
 
         QCOMPARE(urls.opened, QList<QUrl>{QUrl::fromLocalFile(folder.path(u"second.html"_s))});
+    }
+
+    void fileDialogsShowTheirColumnsWhole()
+    {
+        WordListFolder folder;
+        DialogCatcher dialogs;
+        TForm1 form;
+        const QString wordList =
+            folder.write(u"a-long-name-for-a-word-list-file.txt"_s, QByteArray(691, 'a'));
+        dialogs.chooseFile(wordList); // the next showing opens in the word list's folder
+        form.mnuOpenFileClick();
+        QList<int> cut; // columns narrower than their contents
+        int missingWidth = 0;
+        dialogs.whileFileDialogShown = [&](QFileDialog *dialog) {
+            auto *details = dialog->findChild<QTreeView *>(u"treeView"_s);
+            auto *model = dialog->findChild<QFileSystemModel *>();
+            QVERIFY(details && model);
+            // Loading the folder runs in the background; the widening follows it.
+            QVERIFY(QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) == 1; }));
+            QCoreApplication::processEvents();
+            QHeaderView *header = details->header();
+            const QAbstractItemView *view = details;
+            for (int column = 1; column < 4; ++column) {
+                if (header->sectionSize(column) < view->sizeHintForColumn(column))
+                    cut << column;
+            }
+            missingWidth = header->length() - details->viewport()->width();
+        };
+        dialogs.cancelFileDialog();
+        form.mnuOpenFileClick();
+
+        QCOMPARE(dialogs.fileDialogs.size(), 2);
+        QCOMPARE(cut, QList<int>{});
+        QVERIFY2(missingWidth <= 0, qPrintable(QString::number(missingWidth)));
     }
 
     void exitClosesTheMainAndListWindows()
