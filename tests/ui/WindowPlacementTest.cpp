@@ -24,7 +24,7 @@ class WindowPlacementTest : public QObject {
         QTest::newRow("centred at scale 1 on 1024 wide: narrowed on the right")
             << QRect(0, 0, 1024, 768) << QRect(346, 270, 332, 207) << list << QRect(678, 270, 346, 400);
         QTest::newRow("scale 2: narrowed on the roomier left")
-            << QRect(0, 0, 512, 384) << QRect(173, 90, 166, 104) << list << QRect(0, 0, 173, 384);
+            << QRect(0, 0, 512, 384) << QRect(180, 90, 166, 104) << list << QRect(0, 0, 180, 384);
         QTest::newRow("no room worth the name: the right edge, over it")
             << QRect(0, 0, 400, 300) << QRect(10, 0, 380, 200) << list << QRect(320, 0, 80, 300);
         QTest::newRow("screen not at the origin, bottom kept on screen")
