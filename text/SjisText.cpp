@@ -21,6 +21,34 @@ bool EndsInLoneLeadByte(std::string_view bytes)
     }
     return last == 1 && sjis::isLeadByte(static_cast<unsigned char>(bytes.back()));
 }
+
+// Where the JIS X 0208 mapping that Linux and macOS input methods follow and
+// the Windows table disagree, Shift_JIS still has the character: Qt's converter
+// knows only the Windows side (U+FF5E for 81 60, and so on), so the other
+// side is written here. Decoding keeps the Windows side, so bytes round-trip.
+struct JisOnlyCharacter {
+    char16_t character;
+    char bytes[2];
+};
+constexpr JisOnlyCharacter kJisOnlyCharacters[] = {
+    {u'\u301C', {'\x81', '\x60'}}, // WAVE DASH
+    {u'\u2016', {'\x81', '\x61'}}, // DOUBLE VERTICAL LINE
+    {u'\u2212', {'\x81', '\x7C'}}, // MINUS SIGN
+    {u'\u00A2', {'\x81', '\x91'}}, // CENT SIGN
+    {u'\u00A3', {'\x81', '\x92'}}, // POUND SIGN
+    {u'\u00AC', {'\x81', '\xCA'}}, // NOT SIGN
+    {u'\u2014', {'\x81', '\x5C'}}, // EM DASH
+};
+
+const JisOnlyCharacter *findJisOnly(QStringView character)
+{
+    if (character.size() != 1)
+        return nullptr;
+    for (const JisOnlyCharacter &entry : kJisOnlyCharacters)
+        if (character.front().unicode() == entry.character)
+            return &entry;
+    return nullptr;
+}
 } // namespace
 
 QString FromSjis(std::string_view bytes)
@@ -43,6 +71,11 @@ SjisBytes ToSjis(QStringView text)
         // One whole code point at a time, so a surrogate pair is judged and named as one character.
         const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QStringView character = text.mid(i, length);
+        if (const JisOnlyCharacter *jis = findJisOnly(character)) {
+            result.bytes.append(jis->bytes, 2);
+            i += length;
+            continue;
+        }
         const QByteArray bytes = encoder.encode(character);
         if (encoder.hasError() || bytes.isEmpty()) {
             result.bytes.clear();

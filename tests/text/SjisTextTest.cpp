@@ -47,13 +47,45 @@ class SjisTextTest : public QObject {
         QCOMPARE(QByteArray::fromStdString(result.bytes), bytes);
     }
 
+    // Input methods on Linux and macOS type these where Windows types their
+    // full-width twins; Shift_JIS holds both at the same bytes. Shown again,
+    // the bytes read as the Windows characters and encode to the same bytes.
+    void writesInputMethodCharactersAsShiftJis_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shownAs");
+        QTest::newRow("wave dash U+301C") << u"〜"_s << QByteArray("\x81\x60") << u"～"_s;
+        QTest::newRow("double vertical line U+2016") << u"‖"_s << QByteArray("\x81\x61") << u"∥"_s;
+        QTest::newRow("minus sign U+2212") << u"−"_s << QByteArray("\x81\x7c") << u"－"_s;
+        QTest::newRow("cent sign U+00A2") << u"¢"_s << QByteArray("\x81\x91") << u"￠"_s;
+        QTest::newRow("pound sign U+00A3") << u"£"_s << QByteArray("\x81\x92") << u"￡"_s;
+        QTest::newRow("not sign U+00AC") << u"¬"_s << QByteArray("\x81\xca") << u"￢"_s;
+        QTest::newRow("em dash U+2014") << u"—"_s << QByteArray("\x81\x5c") << u"―"_s;
+        QTest::newRow("within a tag")
+            << u"<b>〜−</b>"_s << QByteArray("<b>\x81\x60\x81\x7c</b>") << u"<b>～－</b>"_s;
+    }
+    void writesInputMethodCharactersAsShiftJis()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shownAs);
+        const SjisBytes result = ToSjis(text);
+        QVERIFY2(result.ok(), qPrintable(result.unencodable));
+        QCOMPARE(QByteArray::fromStdString(result.bytes), bytes);
+        const QString shown = FromSjis(result.bytes);
+        QCOMPARE(shown, shownAs);
+        QCOMPARE(QByteArray::fromStdString(ToSjis(shown).bytes), bytes);
+    }
+
     void namesTheFirstCharacterItCannotWrite_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("unencodable");
         QTest::newRow("accented letter") << u"<b>café</b>"_s << u"é"_s;
         QTest::newRow("emoji, a surrogate pair") << u"【😀】"_s << u"😀"_s;
-        QTest::newRow("wave dash") << u"〜"_s << u"〜"_s;
+        QTest::newRow("kanji outside JIS X 0208") << u"𠮷"_s << u"𠮷"_s;
+        QTest::newRow("snowman") << u"a☃"_s << u"☃"_s;
         QTest::newRow("first of two") << u"€é"_s << u"€"_s;
         QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QString(QChar(0xD800));
     }

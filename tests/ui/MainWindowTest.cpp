@@ -323,7 +323,7 @@ class MainWindowTest : public QObject {
         QTest::newRow("reading tag") << u"edtYomiTag"_s << u"<B>café"_s << u"読みのタグ"_s << u"é"_s;
         QTest::newRow("reading closing tag")
             << u"edtYomiToji"_s << u"😀</B>"_s << u"読みの閉じタグ"_s << u"😀"_s;
-        QTest::newRow("headword tag") << u"edtMidashiTag"_s << u"〜"_s << u"見出し語のタグ"_s << u"〜"_s;
+        QTest::newRow("headword tag") << u"edtMidashiTag"_s << u"☃"_s << u"見出し語のタグ"_s << u"☃"_s;
         QTest::newRow("headword closing tag")
             << u"edtMidashiToji"_s << u"】€"_s << u"見出し語の閉じタグ"_s << u"€"_s;
     }
