@@ -29,6 +29,9 @@ ModalWindowKeeper::~ModalWindowKeeper()
 
 bool ModalWindowKeeper::eventFilter(QObject *watched, QEvent *event)
 {
+    // Every event of the program passes here: the cheap tests come first.
+    if (event->type() != QEvent::WindowStateChange && event->type() != QEvent::WindowActivate)
+        return false;
     if (!owner_ || !watched->isWidgetType())
         return false;
     QWidget *modal = QApplication::activeModalWidget();
