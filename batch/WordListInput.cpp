@@ -1,0 +1,23 @@
+#include "batch/WordListInput.h"
+
+#include <QFile>
+
+#include <iostream>
+
+std::filesystem::path ToPath(const QString &fileName)
+{
+#ifdef _WIN32
+    return std::filesystem::path(fileName.toStdWString());
+#else
+    // The bytes the file system uses for this name.
+    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+#endif
+}
+
+void LoadWordList(const QString &wordList, const ShowErrorFn &showError)
+{
+    if (wordList == u"-")
+        InstallJisho(ParseJisho(std::cin, showError, kStandardInputName));
+    else
+        ReadJishoFile(ToPath(wordList), showError);
+}

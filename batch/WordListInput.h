@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/JishoReader.h"
+
+#include <QString>
+
+#include <filesystem>
+
+// The name standard input goes by in messages.
+inline constexpr const char *kStandardInputName = "標準入力";
+
+// A file name from the command line as a path the core can open.
+std::filesystem::path ToPath(const QString &fileName);
+
+// Loads the word list named on the command line ("-": standard input) into the
+// program's dictionary, as the window's open command does. The one place the
+// batch command loads.
+void LoadWordList(const QString &wordList, const ShowErrorFn &showError);
