@@ -80,6 +80,9 @@ QStringList SpellOutTagPairs(const QStringList &arguments)
     return spelled;
 }
 
+// The window's defaults, which the help shows.
+const TagSettings kDefaults;
+
 ParsedArguments Refusal(const QString &message)
 {
     ParsedArguments parsed;
@@ -108,10 +111,13 @@ ParsedArguments ParseBatchArguments(const QStringList &arguments)
                                              QStringLiteral("見出し語のある項目の読みを出力しません。"));
     const QCommandLineOption readingTagsOption(
         kTagOptions[0].name,
-        QStringLiteral("読みを囲む開きタグと閉じタグ(既定 <FONT COLOR=\"red\"><B> </B></FONT>)。"),
+        QStringLiteral("読みを囲む開きタグと閉じタグ(既定 %1 %2)。")
+            .arg(FromSjis(kDefaults.YomiTag), FromSjis(kDefaults.YomiToji)),
         QStringLiteral("OPEN CLOSE"));
     const QCommandLineOption headwordTagsOption(
-        kTagOptions[1].name, QStringLiteral("見出し語を囲む開きタグと閉じタグ(既定 【 】)。"),
+        kTagOptions[1].name,
+        QStringLiteral("見出し語を囲む開きタグと閉じタグ(既定 %1 %2)。")
+            .arg(FromSjis(kDefaults.MidashiTag), FromSjis(kDefaults.MidashiToji)),
         QStringLiteral("OPEN CLOSE"));
     const QCommandLineOption listOption(
         {QStringLiteral("l"), QStringLiteral("list")},

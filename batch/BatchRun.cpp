@@ -45,8 +45,8 @@ int Failed(const std::exception &failure)
 
 int Run(const BatchOptions &options)
 {
-    if (options.page && options.wordList != u"-" &&
-        IsSameFile(ToPath(*options.page), ToPath(options.wordList))) {
+    // Also `-o words.txt - < words.txt`: the page would replace the word list.
+    if (options.page && IsSameFile(ToPath(*options.page), WordListFile(options.wordList))) {
         PrintError(FileMessage(options.page->toStdString(), jisho_message::kSameAsWordList));
         return kBatchUsageError;
     }

@@ -14,6 +14,18 @@ std::filesystem::path ToPath(const QString &fileName)
 #endif
 }
 
+std::filesystem::path WordListFile(const QString &wordList)
+{
+#ifdef _WIN32
+    if (wordList == u"-")
+        return {};
+#else
+    if (wordList == u"-")
+        return "/dev/stdin";
+#endif
+    return ToPath(wordList);
+}
+
 void LoadWordList(const QString &wordList, const ShowErrorFn &showError)
 {
     if (wordList == u"-")

@@ -76,6 +76,7 @@ struct BatchCase {
     QString fileAfter{};
     QByteArray bytesAfter{};
     QByteArray standardInput{};
+    QString standardInputFile{};                      // in {dir}, instead of standardInput
     std::vector<std::pair<QString, QString>> links{}; // symbolic link in {dir}, and what it names
     bool stderrWhole = true;                          // otherwise stderrText need only appear in it
     bool stdoutWhole = true;
@@ -125,10 +126,14 @@ TEST_P(BatchCommandTest, Runs)
             setrlimit(RLIMIT_FSIZE, &size);
         });
     }
+    if (!c.standardInputFile.isEmpty())
+        process.setStandardInputFile(dir.filePath(c.standardInputFile));
     process.start();
     ASSERT_TRUE(process.waitForStarted());
-    process.write(c.standardInput);
-    process.closeWriteChannel();
+    if (c.standardInputFile.isEmpty()) {
+        process.write(c.standardInput);
+        process.closeWriteChannel();
+    }
     ASSERT_TRUE(process.waitForFinished(60000));
 
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -242,6 +247,14 @@ const BatchCase kCases[] = {
      .fileAfter = "words.txt",
      .bytesAfter = kWords,
      .links = {{"link.html", "words.txt"}}},
+    {.name = "PageSameAsRedirectedStandardInputIsRefused",
+     .arguments = {"-o", "{dir}/words.txt", "-"},
+     .files = {{"words.txt", kWords}},
+     .status = 2,
+     .stderrText = "quolma-html: {dir}/words.txt: 読み込んだ単語帳と同じファイルには出力できません\n",
+     .fileAfter = "words.txt",
+     .bytesAfter = kWords,
+     .standardInputFile = "words.txt"},
     {.name = "OverflowMessageOnceAndHundredEntries",
      .arguments = {"{dir}/many.txt"},
      .files = {{"many.txt", EntryLines(102)}},
