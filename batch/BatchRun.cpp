@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 
 namespace {
@@ -38,6 +39,8 @@ int Failed(const std::exception &failure)
 {
     if (const auto *fileFailure = dynamic_cast<const JishoError *>(&failure))
         PrintError(FileMessage(displayName(fileFailure->file()), fileFailure->reason()));
+    else if (dynamic_cast<const std::bad_alloc *>(&failure))
+        PrintError(QStringLiteral("メモリが足りません"));
     else
         PrintError(QString::fromUtf8(failure.what()));
     return kBatchFileFailed;
