@@ -1,0 +1,35 @@
+#include "batch/WordListInput.h"
+
+#include <QFile>
+
+#include <iostream>
+
+std::filesystem::path ToPath(const QString &fileName)
+{
+#ifdef _WIN32
+    return std::filesystem::path(fileName.toStdWString());
+#else
+    // The bytes the file system uses for this name.
+    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+#endif
+}
+
+std::filesystem::path WordListFile(const QString &wordList)
+{
+#ifdef _WIN32
+    if (wordList == u"-")
+        return {};
+#else
+    if (wordList == u"-")
+        return "/dev/stdin";
+#endif
+    return ToPath(wordList);
+}
+
+void LoadWordList(const QString &wordList, const ShowErrorFn &showError)
+{
+    if (wordList == u"-")
+        InstallJisho(ParseJisho(std::cin, showError, kStandardInputName));
+    else
+        ReadJishoFile(ToPath(wordList), showError);
+}
