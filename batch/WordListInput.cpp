@@ -1,18 +1,6 @@
 #include "batch/WordListInput.h"
 
-#include <QFile>
-
 #include <iostream>
-
-std::filesystem::path ToPath(const QString &fileName)
-{
-#ifdef _WIN32
-    return std::filesystem::path(fileName.toStdWString());
-#else
-    // The bytes the file system uses for this name.
-    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
-#endif
-}
 
 std::filesystem::path WordListFile(const QString &wordList)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/JishoReader.h"
+#include "text/FilePath.h"
 
 #include <QString>
 
@@ -8,9 +9,6 @@
 
 // The name standard input goes by in messages.
 inline constexpr const char *kStandardInputName = "標準入力";
-
-// A file name from the command line as a path the core can open.
-std::filesystem::path ToPath(const QString &fileName);
 
 // The file the word list named on the command line is, for comparing files:
 // for "-", whatever standard input was opened from, where the system can say.

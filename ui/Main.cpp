@@ -4,9 +4,9 @@
 #include "core/JishoError.h"
 #include "core/JishoHtml.h"
 #include "core/JishoReader.h"
+#include "text/FilePath.h"
 #include "text/SjisText.h"
 #include "ui/FileDialog.h"
-#include "ui/FilePath.h"
 #include "ui/Fonts.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Midashi.h"
@@ -277,11 +277,7 @@ std::optional<TagSettings> TForm1::readTagSettings()
     for (const TagEdit &tag : tagEdits) {
         SjisBytes bytes = ToSjis(tag.edit->text());
         if (!bytes.ok()) {
-            const QString codePoint =
-                QString::number(bytes.unencodable.toUcs4().value(0), 16).toUpper().rightJustified(4, u'0');
-            ShowErrorBox(this, QStringLiteral("%1に Shift_JIS で書けない文字「%2」(U+%3) があります。\n"
-                                              "HTMLファイルは出力しませんでした。")
-                                   .arg(tag.name, bytes.unencodable, codePoint));
+            ShowErrorBox(this, UnwritableTagMessage(tag.name, bytes.unencodable));
             tag.edit->setFocus();
             return std::nullopt;
         }
