@@ -51,6 +51,17 @@ void BM_CopyReadingsTwice(benchmark::State &state)
 }
 BENCHMARK(BM_CopyReadingsTwice)->Unit(benchmark::kMillisecond);
 
+// ICU's collator for "ja" at primary strength: our key, too, tells apart only
+// the base letters (voiced, small and plain kana sort alike), so this is the
+// like-for-like baseline; ICU's tertiary default builds longer keys.
+std::unique_ptr<icu::Collator> japanesePrimaryCollator(UErrorCode &status)
+{
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale("ja"), status));
+    if (U_SUCCESS(status))
+        collator->setStrength(icu::Collator::PRIMARY);
+    return collator;
+}
+
 // Baseline: ICU's Japanese collator makes sort keys for the same readings,
 // given already as UTF-16 so that only the collation is timed.
 void BM_IcuJapaneseSortKeys(benchmark::State &state)
@@ -60,8 +71,7 @@ void BM_IcuJapaneseSortKeys(benchmark::State &state)
     for (const std::string &reading : readings())
         input.emplace_back(reading.data(), static_cast<int32_t>(reading.size()), "Shift_JIS");
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(
-        icu::Collator::createInstance(icu::Locale::getJapanese(), status));
+    const std::unique_ptr<icu::Collator> collator = japanesePrimaryCollator(status);
     if (U_FAILURE(status)) {
         state.SkipWithError("no Japanese collator");
         return;
@@ -78,9 +88,9 @@ BENCHMARK(BM_IcuJapaneseSortKeys)->Unit(benchmark::kMillisecond);
 void BM_IcuJapaneseSortKeysFromShiftJis(benchmark::State &state)
 {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Collator> collator(
-        icu::Collator::createInstance(icu::Locale::getJapanese(), status));
-    UConverter *converter = ucnv_open("Shift_JIS", &status);
+    const std::unique_ptr<icu::Collator> collator = japanesePrimaryCollator(status);
+    const std::unique_ptr<UConverter, decltype(&ucnv_close)> converter(ucnv_open("Shift_JIS", &status),
+                                                                       &ucnv_close);
     if (U_FAILURE(status)) {
         state.SkipWithError("no Japanese collator or Shift_JIS converter");
         return;
@@ -89,11 +99,10 @@ void BM_IcuJapaneseSortKeysFromShiftJis(benchmark::State &state)
     uint8_t key[256];
     for (auto _ : state)
         for (const std::string &reading : readings()) {
-            const int32_t length = ucnv_toUChars(converter, text, 128, reading.data(),
+            const int32_t length = ucnv_toUChars(converter.get(), text, 128, reading.data(),
                                                  static_cast<int32_t>(reading.size()), &status);
             benchmark::DoNotOptimize(collator->getSortKey(text, length, key, sizeof key));
         }
-    ucnv_close(converter);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(readings().size()));
 }
 BENCHMARK(BM_IcuJapaneseSortKeysFromShiftJis)->Unit(benchmark::kMillisecond);

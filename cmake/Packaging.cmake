@@ -27,6 +27,35 @@ foreach(size IN LISTS QUOLMA_ICON_SIZES)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME quolma.png)
 endforeach()
 
+# The batch command, its manual pages and the program's entry for software
+# centres. Manual pages go in gzipped, as Debian installs them.
+install(TARGETS quolma-html RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/jp.korvane.quolma.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+find_program(QUOLMA_GZIP gzip)
+set(QUOLMA_MANUALS quolma.1 quolma-html.1)
+set(manual_files)
+foreach(language IN ITEMS "" ja)
+  foreach(page IN LISTS QUOLMA_MANUALS)
+    set(source ${PROJECT_SOURCE_DIR}/packaging/man/${language}/${page})
+    set(destination ${CMAKE_INSTALL_MANDIR}/${language}/man1)
+    if(QUOLMA_GZIP)
+      set(copy ${CMAKE_CURRENT_BINARY_DIR}/man/${language}/${page})
+      add_custom_command(
+        OUTPUT ${copy}.gz
+        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+        COMMAND ${QUOLMA_GZIP} -9nf ${copy}
+        DEPENDS ${source}
+        VERBATIM)
+      list(APPEND manual_files ${copy}.gz)
+      install(FILES ${copy}.gz DESTINATION ${destination})
+    else()
+      install(FILES ${source} DESTINATION ${destination})
+    endif()
+  endforeach()
+endforeach()
+add_custom_target(quolma_manuals ALL DEPENDS ${manual_files})
+
 set(CPACK_PACKAGE_NAME quolma)
 set(CPACK_PACKAGE_VENDOR "KORVANE SOFT")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION}.0)
@@ -40,6 +69,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 # Dependencies come from the libraries the program really links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own texts (file dialogs, context menus) in Japanese; shlibdeps cannot see this data package.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-noto-cjk | fonts-vlgothic")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -23,8 +23,11 @@ const char *reasonForOpenError(int errorNumber, const std::filesystem::path &fil
     switch (errorNumber) {
     case EACCES:
     case EPERM:
-    case EROFS:
         return jisho_message::kNoAccess;
+    case EROFS:
+        return jisho_message::kReadOnlyDisk;
+    case ELOOP:
+        return jisho_message::kLinkLoop;
     case EISDIR:
         return jisho_message::kIsFolder;
     case ENOSPC:
@@ -54,8 +57,9 @@ const char *reasonForWriteError(int errorNumber)
         return jisho_message::kTooLarge;
     case EACCES:
     case EPERM:
-    case EROFS:
         return jisho_message::kNoAccess;
+    case EROFS:
+        return jisho_message::kReadOnlyDisk;
     default:
         return jisho_message::kWriteFailed;
     }

@@ -3,6 +3,7 @@
 #include "core/SafeFile.h"
 
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -14,9 +15,12 @@ constexpr std::string_view kHead[] = {
 constexpr std::string_view kTail[] = {"</BODY>", "</HTML>"};
 constexpr std::string_view kHinshiOpen = "\x81\x6B";  // 〔
 constexpr std::string_view kHinshiClose = "\x81\x6C"; // 〕
+constexpr std::string_view kBreak = "<BR>";
+constexpr std::string_view kParagraph = "<P>";
 
 // Emits the page piece by piece to `out(std::string_view)`, so that large
-// bodies go out as they stand, never copied into one document first.
+// bodies go out as they stand, never copied into one document first. The
+// pieces are views into the entries, the tags and the constants above.
 template <typename Out> void emitPage(Out &&out, std::span<const TJisho> entries, const TagSettings &tags)
 {
     for (std::string_view line : kHead) {
@@ -24,25 +28,27 @@ template <typename Out> void emitPage(Out &&out, std::span<const TJisho> entries
         out(kNewLine);
     }
     for (const TJisho &entry : entries) {
-        if (!tags.NonPhone || entry.MidashiGo.empty()) {
+        const std::string_view midashi = entry.MidashiGo;
+        const std::string_view hinshi = entry.Hinshi;
+        if (!tags.NonPhone || midashi.empty()) {
             out(tags.YomiTag);
-            out(entry.Yomi[0]);
+            out(std::string_view(entry.Yomi[0]));
             out(tags.YomiToji);
         }
-        if (!entry.MidashiGo.empty()) {
+        if (!midashi.empty()) {
             out(tags.MidashiTag);
-            out(entry.MidashiGo);
+            out(midashi);
             out(tags.MidashiToji);
         }
-        if (!entry.Hinshi.empty()) {
+        if (!hinshi.empty()) {
             out(kHinshiOpen);
-            out(entry.Hinshi);
+            out(hinshi);
             out(kHinshiClose);
             out(kNewLine);
         }
-        out("<BR>");
-        out(entry.Honbun);
-        out("<P>");
+        out(kBreak);
+        out(std::string_view(entry.Honbun));
+        out(kParagraph);
         out(kNewLine);
     }
     for (std::string_view line : kTail) {
@@ -55,7 +61,10 @@ template <typename Out> void emitPage(Out &&out, std::span<const TJisho> entries
 
 std::string JishoHtml(std::span<const TJisho> entries, const TagSettings &settings)
 {
+    std::size_t size = 0;
+    emitPage([&size](std::string_view piece) { size += piece.size(); }, entries, settings);
     std::string page;
+    page.reserve(size);
     emitPage([&page](std::string_view piece) { page.append(piece); }, entries, settings);
     return page;
 }
@@ -68,9 +77,15 @@ void WriteJishoHtml(const std::filesystem::path &fileName, const TagSettings &se
 void WriteJishoHtml(const std::filesystem::path &fileName, std::span<const TJisho> entries,
                     const TagSettings &settings)
 {
-    SafeFile file(fileName);
-    emitPage([&file](std::string_view piece) { file.write(piece); }, entries, settings);
-    file.commit();
+    // Views only: the entries and the settings outlive the write.
+    std::vector<std::string_view> pieces;
+    emitPage(
+        [&pieces](std::string_view piece) {
+            if (!piece.empty())
+                pieces.push_back(piece);
+        },
+        entries, settings);
+    WriteFileSafely(fileName, pieces);
 }
 
 bool IsSameFile(const std::filesystem::path &page, const std::filesystem::path &wordList)

@@ -2,16 +2,21 @@
 
 #include "core/JishoError.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #ifdef _WIN32
-#include <cwchar>
+#include <windows.h>
 #else
+#include <climits>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #endif
 
@@ -19,116 +24,554 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kWriteBuffer = std::size_t{1} << 16;
-
-// Creates `path` for writing, failing if anything of that name exists, so a
-// temporary name can never land on someone else's file or link.
-std::FILE *createNew(const fs::path &path)
-{
-#ifdef _WIN32
-    return _wfopen(path.c_str(), L"wbx");
-#else
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return nullptr;
-    std::FILE *file = ::fdopen(fd, "wb");
-    if (!file) {
-        const int error = errno;
-        ::close(fd);
-        ::unlink(path.c_str());
-        errno = error;
-    }
-    return file;
-#endif
-}
-
-fs::path temporaryNameFor(const fs::path &target)
+// A temporary name whose length never depends on the target's, so that any
+// name valid for the page stays valid for the work on it.
+std::string shortTemporaryName()
 {
     static std::mt19937_64 random{std::random_device{}()};
-    const auto tag = std::to_string(random() & 0xFFFFFFFFFFFF);
-    fs::path name = ".";
-    name += target.filename();
-    name += "." + tag + ".tmp";
-    return target.parent_path() / name;
+    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string name = ".quolma-";
+    for (int i = 0; i < 8; ++i)
+        name += kDigits[random() % 36];
+    return name + ".tmp";
+}
+
+constexpr int kNameAttempts = 100;
+
+[[noreturn]] void failOpen(int error, const fs::path &file, const fs::path &shown)
+{
+    throw JishoError(reasonForOpenError(error, file), shown);
+}
+
+[[noreturn]] void failWrite(int error, const fs::path &shown)
+{
+    throw JishoError(reasonForWriteError(error), shown);
 }
 
 } // namespace
 
-SafeFile::SafeFile(const fs::path &target) : target_(target)
-{
-    std::error_code ec;
-    if (fs::is_symlink(target_, ec)) { // write where the link points, and keep the link
-        const fs::path resolved = fs::weakly_canonical(target_, ec);
-        if (!ec)
-            target_ = resolved;
-    }
-    if (fs::is_directory(target_, ec))
-        throw JishoError(jisho_message::kIsFolder, target);
-    if (fs::exists(target_, ec)) {
-        // A pipe or a device is no page to replace: opening one could wait
-        // forever, and renaming over it would remove it.
-        if (!fs::is_regular_file(target_, ec))
-            throw JishoError(jisho_message::kNotAFile, target);
-        // Renaming over a file needs no write access to it; ask for it anyway,
-        // so a file the user protected stays protected.
-        errno = 0;
-        std::ofstream probe(target_, std::ios::binary | std::ios::app);
-        if (!probe)
-            throw JishoError(reasonForOpenError(errno, target_), target);
-    }
-    for (int attempt = 0; attempt < 100 && !file_; ++attempt) {
-        temporary_ = temporaryNameFor(target_);
-        errno = 0;
-        file_ = createNew(temporary_);
-        if (!file_ && errno != EEXIST)
-            throw JishoError(reasonForOpenError(errno, target_), target);
-    }
-    if (!file_)
-        throw JishoError(jisho_message::kWriteFailed, target);
-    std::setvbuf(file_, nullptr, _IOFBF, kWriteBuffer);
-}
+#ifndef _WIN32
 
-SafeFile::~SafeFile()
+namespace {
+
+#ifdef IOV_MAX
+constexpr std::size_t kMaxSlices = IOV_MAX;
+#else
+constexpr std::size_t kMaxSlices = 16; // the least any POSIX system allows
+#endif
+
+// As the kernel's own limit on links followed in one name.
+constexpr int kMaxLinks = 40;
+
+class FileDescriptor {
+  public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(FileDescriptor &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor &operator=(FileDescriptor &&other) noexcept
+    {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+    // Closes now; the error close() met, or 0. Linux closes the file even
+    // when interrupted, so that counts as closed.
+    int close()
+    {
+        const int fd = std::exchange(fd_, -1);
+        return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+// A name in the folder that goes away again unless kept.
+class NameInFolder {
+  public:
+    NameInFolder(int folder, std::string name) : folder_(folder), name_(std::move(name)) {}
+    ~NameInFolder()
+    {
+        if (!name_.empty())
+            ::unlinkat(folder_, name_.c_str(), 0);
+    }
+    NameInFolder(const NameInFolder &) = delete;
+    NameInFolder &operator=(const NameInFolder &) = delete;
+
+    const char *c_str() const { return name_.c_str(); }
+    void keep() { name_.clear(); }
+
+  private:
+    int folder_;
+    std::string name_;
+};
+
+struct Target {
+    fs::path path; // the file itself, links followed
+    bool exists = false;
+    struct stat status {};
+};
+
+// Follows links one by one, so that a link naming a file that does not exist
+// yet leads to that file rather than being replaced itself.
+Target resolveLinks(const fs::path &name)
 {
-    if (file_)
-        std::fclose(file_);
-    if (!temporary_.empty()) {
+    Target target{name};
+    for (int links = 0;; ++links) {
+        if (::lstat(target.path.c_str(), &target.status) != 0) {
+            if (errno != ENOENT)
+                failOpen(errno, target.path, name);
+            return target; // a new file; a missing folder shows when it is created
+        }
+        if (!S_ISLNK(target.status.st_mode)) {
+            target.exists = true;
+            return target;
+        }
+        if (links == kMaxLinks)
+            throw JishoError(jisho_message::kLinkLoop, name);
         std::error_code ec;
-        fs::remove(temporary_, ec);
+        const fs::path next = fs::read_symlink(target.path, ec);
+        if (ec)
+            failOpen(ec.value(), target.path, name);
+        target.path = target.path.parent_path() / next; // an absolute link replaces the folder
     }
 }
 
-void SafeFile::write(std::string_view bytes)
+bool refusesNewFile(int error)
 {
-    if (bytes.empty())
-        return;
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())
-        fail(errno);
+    return error == EACCES || error == EPERM || error == EROFS;
 }
 
-void SafeFile::commit()
+void writeBatch(int fd, std::vector<iovec> &batch, const fs::path &shown)
 {
-    errno = 0;
-    if (std::fflush(file_) != 0)
-        fail(errno);
-    std::FILE *file = file_;
-    file_ = nullptr;
-    errno = 0;
-    if (std::fclose(file) != 0)
-        fail(errno);
+    iovec *slice = batch.data();
+    std::size_t left = batch.size();
+    while (left > 0) {
+        const ssize_t written = ::writev(fd, slice, static_cast<int>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            failWrite(written < 0 ? errno : EIO, shown);
+        auto done = static_cast<std::size_t>(written);
+        while (left > 0 && done >= slice->iov_len) {
+            done -= slice->iov_len;
+            ++slice;
+            --left;
+        }
+        if (left > 0) {
+            slice->iov_base = static_cast<char *>(slice->iov_base) + done;
+            slice->iov_len -= done;
+        }
+    }
+}
 
+// One gather write per batch of slices, never a copy of the bytes.
+void writeAll(int fd, std::span<const std::string_view> pieces, const fs::path &shown)
+{
+    std::vector<iovec> batch;
+    batch.reserve(std::min(pieces.size(), kMaxSlices));
+    auto next = pieces.begin();
+    while (next != pieces.end()) {
+        batch.clear();
+        for (; next != pieces.end() && batch.size() < kMaxSlices; ++next)
+            if (!next->empty())
+                batch.push_back({const_cast<char *>(next->data()), next->size()});
+        writeBatch(fd, batch, shown);
+    }
+}
+
+// Gives an unnamed file a name in `folder`; the error met, or 0.
+int linkUnnamed(int fd, int folder, const char *name)
+{
+#ifdef __linux__
+    // Through /proc any user may do it; AT_EMPTY_PATH needs a privilege.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    const int error = errno;
+    if (error != ENOENT && error != EACCES && error != EPERM)
+        return error;
+    return ::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0 ? 0 : error;
+#else
+    (void)fd, (void)folder, (void)name;
+    return EOPNOTSUPP;
+#endif
+}
+
+class Replacement {
+  public:
+    Replacement(const fs::path &shown, std::span<const std::string_view> pieces)
+        : shown_(shown), pieces_(pieces), target_(resolveLinks(shown))
+    {
+        if (target_.exists) {
+            if (S_ISDIR(target_.status.st_mode))
+                throw JishoError(jisho_message::kIsFolder, shown_);
+            // A pipe or a device is no page to replace: opening one could wait
+            // forever, and renaming over it would remove it.
+            if (!S_ISREG(target_.status.st_mode))
+                throw JishoError(jisho_message::kNotAFile, shown_);
+            // Replacing a file needs no write access to it; ask for it anyway,
+            // so a file the user protected stays protected. The same open file
+            // is the way to write in place if the folder refuses the rest.
+            const int fd = ::openat(AT_FDCWD, target_.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY, 0);
+            if (fd < 0)
+                failOpen(errno, target_.path, shown_);
+            page_ = FileDescriptor(fd);
+            mode_ = target_.status.st_mode & 07777;
+        }
+        fs::path folder = target_.path.parent_path();
+        if (folder.empty())
+            folder = ".";
+        int fd = ::openat(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+#ifdef O_PATH
+        if (fd < 0 && errno == EACCES) // a folder the user may enter but not list
+            fd = ::openat(AT_FDCWD, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+#endif
+        if (fd < 0)
+            failOpen(errno, target_.path, shown_);
+        folder_ = FileDescriptor(fd);
+        leaf_ = target_.path.filename().string();
+    }
+
+    void run()
+    {
+        Outcome outcome = throughUnnamedFile();
+        if (outcome == Outcome::Unsupported)
+            outcome = throughNamedFile();
+        if (outcome == Outcome::FolderRefused)
+            inPlace();
+    }
+
+  private:
+    enum class Outcome { Done, Unsupported, FolderRefused };
+
+    Outcome refused(int error)
+    {
+        refusal_ = error;
+        return Outcome::FolderRefused;
+    }
+
+    Outcome throughUnnamedFile()
+    {
+#ifdef O_TMPFILE
+        const int fd = ::openat(folder_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode_);
+        if (fd < 0) {
+            if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+                return Outcome::Unsupported;
+            if (refusesNewFile(errno))
+                return refused(errno);
+            failOpen(errno, target_.path, shown_);
+        }
+        FileDescriptor file(fd);
+        fillAndSync(file.get());
+        if (!target_.exists) {
+            const int error = linkUnnamed(file.get(), folder_.get(), leaf_.c_str());
+            if (error == 0) {
+                NameInFolder page(folder_.get(), leaf_);
+                closeAndCheck(file);
+                page.keep();
+                syncFolder();
+                return Outcome::Done;
+            }
+            if (error != EEXIST) // someone made the name meanwhile: replace it as below
+                return linkFailed(error);
+        }
+        std::string name;
+        int error = EEXIST;
+        for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt) {
+            name = shortTemporaryName();
+            error = linkUnnamed(file.get(), folder_.get(), name.c_str());
+        }
+        if (error != 0)
+            return linkFailed(error);
+        NameInFolder temporary(folder_.get(), name);
+        closeAndCheck(file);
+        return renameIntoPlace(temporary);
+#else
+        return Outcome::Unsupported;
+#endif
+    }
+
+    Outcome linkFailed(int error)
+    {
+        // Neither way of naming an unnamed file is open to this process:
+        // write the page again under a name of its own.
+        if (error == ENOENT || error == EACCES || error == EPERM || error == EOPNOTSUPP)
+            return Outcome::Unsupported;
+        failWrite(error, shown_);
+    }
+
+    Outcome throughNamedFile()
+    {
+        std::string name;
+        int fd = -1;
+        for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
+            name = shortTemporaryName();
+            fd = ::openat(folder_.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                          mode_);
+            if (fd < 0 && errno != EEXIST) {
+                if (refusesNewFile(errno))
+                    return refused(errno);
+                failOpen(errno, target_.path, shown_);
+            }
+        }
+        if (fd < 0)
+            failWrite(EEXIST, shown_);
+        FileDescriptor file(fd);
+        NameInFolder temporary(folder_.get(), name);
+        fillAndSync(file.get());
+        closeAndCheck(file);
+        return renameIntoPlace(temporary);
+    }
+
+    Outcome renameIntoPlace(NameInFolder &temporary)
+    {
+        if (::renameat(folder_.get(), temporary.c_str(), folder_.get(), leaf_.c_str()) != 0) {
+            // A sticky folder refuses to replace someone else's file.
+            if ((errno == EACCES || errno == EPERM) && page_)
+                return refused(errno);
+            failWrite(errno, shown_);
+        }
+        temporary.keep();
+        syncFolder();
+        return Outcome::Done;
+    }
+
+    // The file as a plain write leaves it: emptied, then written. A failure
+    // or a crash from here on leaves a partial page.
+    void inPlace()
+    {
+        if (!page_)
+            failOpen(refusal_, target_.path, shown_);
+        if (::ftruncate(page_.get(), 0) != 0)
+            failWrite(errno, shown_);
+        writeAll(page_.get(), pieces_, shown_);
+        if (::fsync(page_.get()) != 0)
+            failWrite(errno, shown_);
+        closeAndCheck(page_);
+    }
+
+    void fillAndSync(int fd)
+    {
+        keepOwnerAndMode(fd);
+        writeAll(fd, pieces_, shown_);
+        if (::fsync(fd) != 0)
+            failWrite(errno, shown_);
+    }
+
+    // The replaced page's owner, group and mode. The file was made with the
+    // mode narrowed by the umask, never wider than this.
+    void keepOwnerAndMode(int fd)
+    {
+        if (!target_.exists)
+            return;
+        const struct stat &old = target_.status;
+        // Only a privileged user may give a file away, but the owner may still
+        // keep the group; where neither is allowed, the file stays the writer's.
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+            if (::fchown(fd, old.st_uid, old.st_gid) != 0 &&
+                ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+            }
+        }
+        // After fchown, which clears set-id bits. On failure the narrower mode stays.
+        if (::fchmod(fd, mode_) != 0) {
+        }
+    }
+
+    void closeAndCheck(FileDescriptor &file)
+    {
+        if (const int error = file.close(); error != 0)
+            failWrite(error, shown_);
+    }
+
+    void syncFolder()
+    {
+        // A folder opened only to be entered cannot be forced; some file
+        // systems cannot force folders at all.
+        if (::fsync(folder_.get()) != 0 && errno != EBADF && errno != EINVAL)
+            failWrite(errno, shown_);
+    }
+
+    const fs::path &shown_;
+    std::span<const std::string_view> pieces_;
+    Target target_;
+    FileDescriptor page_;
+    FileDescriptor folder_;
+    std::string leaf_;
+    mode_t mode_ = 0666; // a new file gets what the umask leaves of it, as any new file
+    int refusal_ = 0;
+};
+
+} // namespace
+
+void WriteFileSafely(const fs::path &target, std::span<const std::string_view> pieces)
+{
+    Replacement(target, pieces).run();
+}
+
+#else // _WIN32
+
+namespace {
+
+int errnoFrom(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_FILE_TOO_LARGE:
+        return EFBIG;
+    default:
+        return EIO;
+    }
+}
+
+class FileHandle {
+  public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    ~FileHandle()
+    {
+        if (*this)
+            ::CloseHandle(handle_);
+    }
+    FileHandle(const FileHandle &) = delete;
+    FileHandle &operator=(const FileHandle &) = delete;
+
+    HANDLE get() const { return handle_; }
+    explicit operator bool() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+    // Closes now; the error met, as an errno value, or 0.
+    int close()
+    {
+        const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
+        return ::CloseHandle(handle) ? 0 : errnoFrom(::GetLastError());
+    }
+
+  private:
+    HANDLE handle_;
+};
+
+class TemporaryFile {
+  public:
+    explicit TemporaryFile(fs::path path) : path_(std::move(path)) {}
+    ~TemporaryFile()
+    {
+        if (!path_.empty())
+            ::DeleteFileW(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+
+    const fs::path &path() const { return path_; }
+    void keep() { path_.clear(); }
+
+  private:
+    fs::path path_;
+};
+
+// A plain loop of writes: Windows has no gather write for ordinary files.
+void writeAll(HANDLE file, std::span<const std::string_view> pieces, const fs::path &shown)
+{
+    for (std::string_view piece : pieces) {
+        while (!piece.empty()) {
+            const auto chunk = static_cast<DWORD>(std::min<std::size_t>(piece.size(), DWORD{1} << 30));
+            DWORD written = 0;
+            if (!::WriteFile(file, piece.data(), chunk, &written, nullptr) || written == 0)
+                failWrite(errnoFrom(::GetLastError()), shown);
+            piece.remove_prefix(written);
+        }
+    }
+}
+
+void writeAndFlush(FileHandle &file, std::span<const std::string_view> pieces, const fs::path &shown)
+{
+    writeAll(file.get(), pieces, shown);
+    if (!::FlushFileBuffers(file.get()))
+        failWrite(errnoFrom(::GetLastError()), shown);
+    if (const int error = file.close(); error != 0)
+        failWrite(error, shown);
+}
+
+// The file emptied and written, as a plain write leaves it.
+void writeInPlace(const fs::path &path, std::span<const std::string_view> pieces, const fs::path &shown)
+{
+    FileHandle page(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, TRUNCATE_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!page)
+        failOpen(errnoFrom(::GetLastError()), path, shown);
+    writeAndFlush(page, pieces, shown);
+}
+
+} // namespace
+
+void WriteFileSafely(const fs::path &target, std::span<const std::string_view> pieces)
+{
+    fs::path path = target;
     std::error_code ec;
-    const fs::file_status existing = fs::status(target_, ec);
-    if (!ec && fs::is_regular_file(existing))
-        fs::permissions(temporary_, existing.permissions(), ec);
-    fs::rename(temporary_, target_, ec);
-    if (ec)
-        fail(ec.value());
-    temporary_.clear();
+    if (fs::is_symlink(path, ec)) { // write where the link points, and keep the link
+        const fs::path resolved = fs::weakly_canonical(path, ec);
+        if (!ec)
+            path = resolved;
+    }
+    const fs::file_status status = fs::status(path, ec);
+    const bool exists = fs::exists(status);
+    if (fs::is_directory(status))
+        throw JishoError(jisho_message::kIsFolder, target);
+    if (exists) {
+        if (!fs::is_regular_file(status))
+            throw JishoError(jisho_message::kNotAFile, target);
+        // Replacing a file needs no write access to it; ask for it anyway.
+        FileHandle probe(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!probe)
+            failOpen(errnoFrom(::GetLastError()), path, target);
+    }
+
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    fs::path temporaryPath;
+    DWORD error = ERROR_FILE_EXISTS;
+    for (int attempt = 0; attempt < kNameAttempts && error == ERROR_FILE_EXISTS; ++attempt) {
+        temporaryPath = path.parent_path() / shortTemporaryName();
+        handle = ::CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+    }
+    if (handle == INVALID_HANDLE_VALUE) {
+        if (exists && (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT))
+            return writeInPlace(path, pieces, target);
+        failOpen(errnoFrom(error), path, target);
+    }
+    FileHandle file(handle);
+    TemporaryFile temporary(temporaryPath);
+    writeAndFlush(file, pieces, target);
+    if (!::MoveFileExW(temporary.path().c_str(), path.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = ::GetLastError();
+        if (exists && error == ERROR_ACCESS_DENIED)
+            return writeInPlace(path, pieces, target);
+        failOpen(errnoFrom(error), path, target);
+    }
+    temporary.keep();
 }
 
-void SafeFile::fail(int errorNumber)
-{
-    throw JishoError(reasonForWriteError(errorNumber), target_);
-}
+#endif

@@ -1,34 +1,24 @@
 #pragma once
 
-#include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string_view>
 
-// Writes a file so that it is replaced whole or not at all: the bytes go to a
-// new temporary file beside the target, which takes the target's name only
-// once everything is written and closed. Destroyed without commit(), it
-// removes the temporary file and leaves the target as it was.
+// Writes `pieces`, one after another, as the whole content of the file
+// `target`, so that a failure or a crash leaves either the earlier file or the
+// complete new one:
+// - the bytes go out in one gather write (no copy of the whole file is made)
+//   to an unnamed file beside the target (a short hidden name where the file
+//   system has no unnamed files), with the target's mode, owner and group;
+// - that file is forced to the disk, takes the target's name, and the folder
+//   is forced to the disk too;
+// - a link is written through and stays a link, also when it names a file
+//   that does not exist yet.
+// Where the folder refuses a new file or the rename but the target itself is
+// writable, the target is emptied and written in place, as a plain write
+// would do; only then can a failure leave a partial file.
 //
-// One of the two places where the core talks to the operating system directly.
-class SafeFile {
-  public:
-    // Raises JishoError when the target cannot be written.
-    explicit SafeFile(const std::filesystem::path &target);
-    ~SafeFile();
-
-    SafeFile(const SafeFile &) = delete;
-    SafeFile &operator=(const SafeFile &) = delete;
-
-    // Raises JishoError when the bytes cannot be written.
-    void write(std::string_view bytes);
-
-    // Flushes, closes and puts the file in place; raises JishoError on failure.
-    void commit();
-
-  private:
-    [[noreturn]] void fail(int errorNumber);
-
-    std::filesystem::path target_;
-    std::filesystem::path temporary_;
-    std::FILE *file_ = nullptr;
-};
+// Raises JishoError, naming `target`, when the file cannot be written.
+//
+// One of the places where the core talks to the operating system directly.
+void WriteFileSafely(const std::filesystem::path &target, std::span<const std::string_view> pieces);

@@ -3,6 +3,7 @@
 #include "core/ShiftJis.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -10,11 +11,11 @@
 namespace {
 
 constexpr unsigned char kKatakanaHigh = 0x83; // high byte of every full-width katakana
-constexpr std::uint16_t kHyphen = 0x815D;     // ‐
-constexpr std::uint16_t kLongMark = 0x815B;   // ー
+constexpr unsigned kHyphen = 0x815D;          // ‐
+constexpr unsigned kLongMark = 0x815B;        // ー
 
 // Low byte (of 0x83xx) of each katakana to the low byte of its plain kana;
-// every other byte maps to itself, so the lookup needs no branch.
+// every other byte maps to itself.
 constexpr std::array<unsigned char, 256> kFold = [] {
     std::array<unsigned char, 256> fold{};
     for (std::size_t i = 0; i < fold.size(); ++i)
@@ -50,169 +51,202 @@ constexpr std::array<unsigned char, 256> kVowel = [] {
     return vowel;
 }();
 
-} // namespace
+// What the text is: a reading as typed (ToKatakana's input, hiragana and
+// hyphens allowed), or katakana already (ToSortKey's input, taken as it is).
+enum class Source { Reading, Katakana };
 
-// Both operations write into a result as long as their input, which they never
-// outgrow, and trim it at the end: these run for every reading of every load.
-
-std::string ToKatakana(std::string_view reading)
+// A two-byte character as the 16-bit number its two bytes make in memory, so
+// that it is loaded and stored whole whatever the machine's byte order.
+constexpr std::uint16_t inMemory(unsigned high, unsigned low)
 {
-    std::string result(reading.size(), '\0');
-    const auto *in = reinterpret_cast<const unsigned char *>(reading.data());
-    const std::size_t size = reading.size();
-    char *out = result.data();
-    for (std::size_t p = 0; p < size;) {
-        const unsigned char b = in[p];
-        if (!sjis::isLeadByte(b) || p + 1 == size) {
-            *out++ = static_cast<char>(b);
-            ++p;
-            continue;
-        }
-        unsigned w = static_cast<unsigned>(b) << 8 | in[p + 1];
-        p += 2;
-        if (w >= 0x829F && w <= 0x82F1) // ぁ to ん; 0x837F is no character, so む onward shifts one more
-            w += 0xA1 + (w > 0x82DD ? 1u : 0u);
-        else if (w == kHyphen)
-            continue;
-        *out++ = static_cast<char>(w >> 8);
-        *out++ = static_cast<char>(w & 0xFF);
-    }
-    result.resize(static_cast<std::size_t>(out - result.data()));
-    return result;
+    return static_cast<std::uint16_t>(std::endian::native == std::endian::little ? low << 8 | high
+                                                                                 : high << 8 | low);
 }
 
-std::string ToSortKey(std::string_view katakana)
-{
-    std::string result(katakana.size(), '\0');
-    const auto *in = reinterpret_cast<const unsigned char *>(katakana.data());
-    const std::size_t size = katakana.size();
-    char *out = result.data();
-    unsigned char vowel = 0; // low byte of the remembered vowel (0x83xx); none yet
-    for (std::size_t p = 0; p < size;) {
-        const unsigned char high = in[p];
-        if (!sjis::isLeadByte(high) || p + 1 == size) {
-            *out++ = static_cast<char>(high);
-            ++p;
-            continue;
-        }
-        unsigned char low = in[p + 1];
-        p += 2;
-        if (high == kKatakanaHigh) {
-            low = kFold[low];
-            vowel = kVowel[low] != 0 ? kVowel[low] : vowel;
-        } else if ((high << 8 | low) == kLongMark) {
-            if (vowel == 0)
-                continue;
-            *out++ = static_cast<char>(kKatakanaHigh);
-            *out++ = static_cast<char>(vowel);
-            continue;
-        }
-        *out++ = static_cast<char>(high);
-        *out++ = static_cast<char>(low);
-    }
-    result.resize(static_cast<std::size_t>(out - result.data()));
-    return result;
-}
-
-namespace {
-
-// What one kana (a character 0x82xx or 0x83xx) becomes: its katakana, its
-// sort-key character, and the vowel it sets (0 for none). Looked up as one
-// piece, so the common character costs one load and no branches.
-struct KanaStep {
-    char kana[2];
-    char sort[2];
-    unsigned char vowel;
+// What one character becomes, as changes to its two bytes (in memory order),
+// so that one entry serves every character that stays as it is, and a step
+// is the same few operations whatever the character. The vowel remembered for
+// ー is kept as the key ー then gets: its two bytes, and above them their
+// length (2, or 0 while there is none).
+struct PairStep {
+    std::uint32_t vowelKept;  // all ones where the remembered vowel stays
+    std::uint32_t vowelSet;   // what this character leaves remembered, if not kept
+    std::uint32_t vowelTaken; // all ones for ー, whose key is the remembered one
+    std::uint16_t kanaFlip;   // katakana = character ^ kanaFlip
+    std::uint16_t keyFlip;    // key = character ^ keyFlip (nothing for ー)
+    std::uint8_t kanaLength;  // 2, or 0 for a dropped hyphen
+    std::uint8_t keyLength;   // likewise, and 0 for ー, whose length is remembered
+    std::uint8_t pair;        // 1 for a two-byte character; 0 on the page of bytes that stand alone
+    std::uint8_t padding[13]; // 32 bytes: an entry's place is one shift
 };
 
-constexpr std::array<KanaStep, 512> kKanaSteps = [] {
-    std::array<KanaStep, 512> steps{};
-    for (unsigned code = 0x8200; code <= 0x83FF; ++code) {
-        unsigned w = code;
-        if (w >= 0x829F && w <= 0x82F1)
-            w += 0xA1 + (w > 0x82DD ? 1u : 0u);
-        auto low = static_cast<unsigned char>(w & 0xFF);
-        KanaStep &step = steps[code - 0x8200];
-        step.kana[0] = static_cast<char>(w >> 8);
-        step.kana[1] = static_cast<char>(low);
-        if (w >> 8 == kKatakanaHigh) {
-            low = kFold[low];
-            step.vowel = kVowel[low];
+constexpr std::uint32_t kAll = 0xFFFFFFFF;
+constexpr unsigned kRememberedLength = 16; // bit where the remembered key's length sits
+
+// The rules, for the character `code` (high byte first) of a text of `source`.
+constexpr PairStep stepFor(unsigned code, Source source)
+{
+    unsigned kana = code;
+    if (source == Source::Reading && kana >= 0x829F && kana <= 0x82F1) // ぁ to ん
+        kana += 0xA1 + (kana > 0x82DD ? 1u : 0u); // 0x837F is no character: む onward shifts one more
+    PairStep step{};
+    step.vowelKept = kAll;
+    step.pair = 1;
+    if (source == Source::Reading && kana == kHyphen)
+        return step; // gone from both forms
+    auto bytes = [](unsigned w) { return inMemory(w >> 8, w & 0xFF); };
+    unsigned key = kana;
+    step.keyLength = 2;
+    if (kana >> 8 == kKatakanaHigh) {
+        key = kKatakanaHigh << 8 | kFold[kana & 0xFF];
+        if (const unsigned char vowel = kVowel[key & 0xFF]; vowel != 0) {
+            step.vowelSet = bytes(kKatakanaHigh << 8 | vowel) | 2u << kRememberedLength;
+            step.vowelKept = 0;
         }
-        step.sort[0] = static_cast<char>(w >> 8);
-        step.sort[1] = static_cast<char>(low);
+    } else if (kana == kLongMark) {
+        step.vowelTaken = kAll;
+        step.keyLength = 0;
+    }
+    step.kanaFlip = static_cast<std::uint16_t>(bytes(code) ^ bytes(kana));
+    step.keyFlip = static_cast<std::uint16_t>(bytes(code) ^ (kana == kLongMark ? 0u : bytes(key)));
+    step.kanaLength = 2;
+    return step;
+}
+
+// Only characters that start with 0x81, 0x82 or 0x83 change, each with a page
+// of entries by its second byte; every other two-byte character shares a page
+// that leaves it alone. The last page is for a byte that stands alone: taken
+// as the start of a pair, it adds nothing and counts no pair.
+constexpr unsigned kUnchangedPage = 0;
+constexpr unsigned kAlonePage = 4;
+constexpr unsigned kPageCount = 5;
+
+constexpr std::array<unsigned char, 256> kPageOf = [] {
+    std::array<unsigned char, 256> pages{};
+    for (unsigned b = 0; b < 256; ++b)
+        pages[b] = static_cast<unsigned char>(!sjis::isLeadByte(static_cast<unsigned char>(b)) ? kAlonePage
+                                              : b >= 0x81 && b <= 0x83                         ? b - 0x80
+                                                                       : kUnchangedPage);
+    return pages;
+}();
+
+using StepTable = std::array<PairStep, kPageCount * 256>;
+
+template <Source source>
+constexpr StepTable kSteps = [] {
+    StepTable steps{};
+    for (unsigned low = 0; low < 256; ++low) {
+        steps[kUnchangedPage * 256 + low] = stepFor(0x8800 | low, source); // a kanji
+        for (unsigned high = 0x81; high <= 0x83; ++high)
+            steps[kPageOf[high] * 256 + low] = stepFor(high << 8 | low, source);
+        steps[kAlonePage * 256 + low].vowelKept = kAll;
     }
     return steps;
 }();
 
-// Writes the katakana and the key of `reading` (`size` bytes) to `kana` and
-// `sort`, each with room for `size` bytes; returns the two lengths. A character
-// of the reading stays one character of the katakana (or goes, for a hyphen),
-// so the key can be made from each as it is converted.
-std::pair<std::size_t, std::size_t> normalise(const unsigned char *in, std::size_t size, char *kana,
-                                              char *sort)
+// How far both forms have got, and the key remembered for ー.
+struct Progress {
+    std::size_t kanaLength = 0;
+    std::size_t keyLength = 0;
+    std::uint32_t vowel = 0; // none yet
+};
+
+// One two-byte character: writes two bytes to each form, then counts only
+// those that belong, so that no character takes a branch of its own.
+inline void stepPair(const PairStep &step, const unsigned char *pair, char *kana, char *key, Progress &at)
 {
-    // Lengths rather than moving pointers: fewer live values, so all stay in registers.
-    std::size_t k = 0;
-    std::size_t s = 0;
-    unsigned char vowel = 0;
-    for (std::size_t p = 0; p < size;) {
-        const unsigned char high = in[p];
-        // Kana first: readings are mostly made of them, and 0x82 and 0x83 are lead bytes.
-        if (static_cast<unsigned>(high - 0x82) < 2 && p + 1 < size) {
-            const KanaStep &step = kKanaSteps[static_cast<unsigned>(high - 0x82) << 8 | in[p + 1]];
-            std::memcpy(kana + k, step.kana, 2);
-            std::memcpy(sort + s, step.sort, 2);
-            k += 2;
-            s += 2;
-            p += 2;
-            vowel = step.vowel != 0 ? step.vowel : vowel;
-            continue;
+    std::uint16_t bytes;
+    std::memcpy(&bytes, pair, 2);
+    const auto kanaBytes = static_cast<std::uint16_t>(bytes ^ step.kanaFlip);
+    const std::uint32_t taken = at.vowel & step.vowelTaken;
+    const auto keyBytes = static_cast<std::uint16_t>((bytes ^ step.keyFlip) | taken);
+    std::memcpy(kana + at.kanaLength, &kanaBytes, 2);
+    std::memcpy(key + at.keyLength, &keyBytes, 2);
+    at.kanaLength += step.kanaLength;
+    at.keyLength += step.keyLength + (taken >> kRememberedLength);
+    at.vowel = (at.vowel & step.vowelKept) | step.vowelSet;
+}
+
+// Room for a form of a text of `size` bytes, which it never outgrows. Short
+// texts, as readings are, get a string's whole inline buffer (15 bytes in the
+// usual standard libraries), so that making it costs the same whatever their
+// length.
+constexpr std::size_t kInline = 15;
+
+// Readings are short and made of two-byte characters only. A text of at most
+// kFixed bytes is first taken as whole pairs, through a fixed number of them,
+// so that its length costs no branch either; a text where that fails (a byte
+// standing alone) goes through again character by character.
+constexpr std::size_t kFixed = 14;
+
+inline std::string room(std::size_t size)
+{
+    return size <= kInline ? std::string(kInline, '\0') : std::string(size, '\0');
+}
+
+// Both forms of `text`, read as `source`, in one pass with the stepping rule.
+// A character's writes stay inside what the text has read so far, so each
+// form's room is enough.
+template <Source source> ReadingForms normalise(std::string_view text)
+{
+    const auto *in = reinterpret_cast<const unsigned char *>(text.data());
+    const std::size_t size = text.size();
+    ReadingForms forms{room(size), room(size)};
+    char *kana = forms.katakana.data();
+    char *key = forms.key.data();
+    Progress at;
+    if (size <= kFixed) {
+        // Where the text has no whole pair left, a pair steps over zero
+        // bytes: a byte that stands alone, whose page adds nothing and counts
+        // no pair.
+        static constexpr unsigned char kZeros[2] = {};
+        std::size_t pairs = 0;
+        for (std::size_t p = 0; p < kFixed; p += 2) {
+            // Chosen by a mask, not a condition, so that the compiler keeps it branch-free.
+            const std::uintptr_t inside = std::uintptr_t{0} - static_cast<std::uintptr_t>(p + 1 < size);
+            const auto *pair = reinterpret_cast<const unsigned char *>(
+                ((reinterpret_cast<std::uintptr_t>(in) + p) & inside) |
+                (reinterpret_cast<std::uintptr_t>(kZeros) & ~inside));
+            const PairStep &step = kSteps<source>[kPageOf[pair[0]] * 256u + pair[1]];
+            pairs += step.pair;
+            stepPair(step, pair, kana, key, at);
         }
-        if (p + 1 == size || !sjis::isLeadByte(high)) {
-            kana[k++] = static_cast<char>(high);
-            sort[s++] = static_cast<char>(high);
-            ++p;
-            continue;
+        if (2 * pairs == size) {
+            forms.katakana.resize(at.kanaLength);
+            forms.key.resize(at.keyLength);
+            return forms;
         }
-        const unsigned char low = in[p + 1];
-        p += 2;
-        const unsigned w = static_cast<unsigned>(high) << 8 | low;
-        if (w == kHyphen)
-            continue;
-        kana[k++] = static_cast<char>(high);
-        kana[k++] = static_cast<char>(low);
-        if (w == kLongMark) {
-            if (vowel == 0)
-                continue;
-            sort[s++] = static_cast<char>(kKatakanaHigh);
-            sort[s++] = static_cast<char>(vowel);
-            continue;
-        }
-        sort[s++] = static_cast<char>(high);
-        sort[s++] = static_cast<char>(low);
+        at = Progress{}; // a byte stands alone somewhere: step through it as below
     }
-    return {k, s};
+    for (std::size_t p = 0; p < size;) {
+        const unsigned page = kPageOf[in[p]];
+        if (page == kAlonePage || p + 1 == size) {
+            kana[at.kanaLength++] = static_cast<char>(in[p]);
+            key[at.keyLength++] = static_cast<char>(in[p]);
+            ++p;
+        } else {
+            stepPair(kSteps<source>[page * 256u + in[p + 1]], in + p, kana, key, at);
+            p += 2;
+        }
+    }
+    forms.katakana.resize(at.kanaLength);
+    forms.key.resize(at.keyLength);
+    return forms;
 }
 
 } // namespace
 
+std::string ToKatakana(std::string_view reading)
+{
+    return normalise<Source::Reading>(reading).katakana;
+}
+
+std::string ToSortKey(std::string_view katakana)
+{
+    return normalise<Source::Katakana>(katakana).key;
+}
+
 ReadingForms NormaliseReading(std::string_view reading)
 {
-    const auto *in = reinterpret_cast<const unsigned char *>(reading.data());
-    const std::size_t size = reading.size();
-    // Readings are short: build both forms on the stack, then make each string
-    // once at its final length.
-    constexpr std::size_t kShort = 64;
-    if (size <= kShort) {
-        char kana[kShort];
-        char sort[kShort];
-        const auto [kanaLength, sortLength] = normalise(in, size, kana, sort);
-        return {std::string(kana, kanaLength), std::string(sort, sortLength)};
-    }
-    ReadingForms forms{std::string(size, '\0'), std::string(size, '\0')};
-    const auto [kanaLength, sortLength] = normalise(in, size, forms.katakana.data(), forms.key.data());
-    forms.katakana.resize(kanaLength);
-    forms.key.resize(sortLength);
-    return forms;
+    return normalise<Source::Reading>(reading);
 }

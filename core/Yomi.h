@@ -12,9 +12,8 @@ std::string ToKatakana(std::string_view reading);
 std::string ToSortKey(std::string_view katakana);
 
 // Both forms in one pass, as every load needs them: the katakana is
-// ToKatakana(reading) and the key is ToSortKey(katakana). The two plain
-// functions above stay step by step on purpose: the tests and the fuzzer hold
-// this faster form to them.
+// ToKatakana(reading) and the key is ToSortKey(katakana). All three share one
+// pass over the text.
 struct ReadingForms {
     std::string katakana;
     std::string key;

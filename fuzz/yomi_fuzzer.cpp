@@ -1,4 +1,5 @@
-// Reading normalisation: ToKatakana, ToSortKey and NormaliseReading on any bytes.
+// Reading normalisation: ToKatakana, ToSortKey and NormaliseReading on any bytes,
+// held to the rules written out plainly (ReadingReference.h).
 //
 // "Never splits a two-byte character" means, with the program's stepping rule
 // (a lead byte 0x81-0x9F or 0xE0-0xFC starts a two-byte character unless it is
@@ -10,6 +11,7 @@
 // never moved across a one-byte character.
 
 #include "FuzzCheck.h"
+#include "ReadingReference.h"
 
 #include "core/ShiftJis.h"
 #include "core/Yomi.h"
@@ -88,6 +90,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string katakana = checked(ToKatakana, "ToKatakana", input);
     checked(ToSortKey, "ToSortKey", input);
     const std::string key = checked(ToSortKey, "ToSortKey", katakana); // as the reader chains them
+
+    // The program's pass, whichever form it makes, follows the rules as written plainly.
+    const std::string expectedKatakana = reference::toKatakana(input);
+    FUZZ_CHECK(katakana == expectedKatakana, "ToKatakana of " + escaped(input) + " gave " +
+                                                 escaped(katakana) + ", the rules give " +
+                                                 escaped(expectedKatakana));
+    const std::string expectedKey = reference::toSortKey(input);
+    FUZZ_CHECK(ToSortKey(input) == expectedKey, "ToSortKey of " + escaped(input) + " gave " +
+                                                    escaped(ToSortKey(input)) + ", the rules give " +
+                                                    escaped(expectedKey));
+    FUZZ_CHECK(key == reference::toSortKey(expectedKatakana),
+               "ToSortKey of " + escaped(katakana) + " gave " + escaped(key) + ", the rules give " +
+                   escaped(reference::toSortKey(expectedKatakana)));
 
     // The reader's one-pass form gives the same as the two operations in turn.
     const ReadingForms forms = NormaliseReading(input);

@@ -4,11 +4,11 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev)
-test=(libgtest-dev libgmock-dev fonts-ipafont-gothic)
-run=(fonts-ipafont-gothic)
-screenshots=(fonts-ipafont-gothic xvfb xauth imagemagick xdotool openbox)
+test=(libgtest-dev libgmock-dev fonts-ipafont-gothic qt6-translations-l10n man-db appstream)
+run=(fonts-ipafont-gothic qt6-translations-l10n)
+screenshots=(fonts-ipafont-gothic qt6-translations-l10n xvfb xauth imagemagick xdotool openbox x11-utils)
 bench=(libbenchmark-dev libicu-dev time)
-package=(dpkg-dev file desktop-file-utils fonts-ipafont-gothic)
+package=(dpkg-dev file desktop-file-utils fonts-ipafont-gothic qt6-translations-l10n man-db appstream)
 fuzz=(clang libclang-rt-14-dev)
 windows=(g++-mingw-w64-x86-64-posix wine64 googletest)
 

@@ -13,6 +13,7 @@ echo "Package: $deb"
 dpkg-deb --info "$deb" | grep -E "Depends|Recommends"
 dpkg-deb --contents "$deb"
 desktop-file-validate packaging/quolma.desktop
+appstreamcli validate --no-net packaging/*.metainfo.xml
 
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
@@ -34,3 +35,28 @@ if [ "$status" -ne 124 ]; then
     exit 1
 fi
 echo "The installed program ran until stopped."
+
+# The batch command and its manual pages, as a user of the package meets them.
+root=$PWD
+(cd / && /usr/bin/quolma-html --version)
+page=$(mktemp)
+(cd / && /usr/bin/quolma-html -o "$page" "$root/examples/wordlist.txt")
+cmp "$page" examples/wordlist.html
+rm -f "$page"
+for manual in quolma quolma-html; do
+    for language in en ja; do
+        found=$(LANG=C.UTF-8 man -L "$language" -w "$manual")
+        expected=/usr/share/man/man1/$manual.1.gz
+        [ "$language" = en ] || expected=/usr/share/man/$language/man1/$manual.1.gz
+        if [ "$found" != "$expected" ]; then
+            echo "man -L $language $manual found \"$found\", not $expected" >&2
+            exit 1
+        fi
+        text=$(LANG=C.UTF-8 MANWIDTH=80 man -L "$language" "$manual")
+        case "$text" in
+        *"$manual"*) ;;
+        *) echo "man -L $language $manual shows no page" >&2; exit 1 ;;
+        esac
+    done
+done
+echo "The batch command and its manual pages are installed."

@@ -2,6 +2,7 @@
 
 #include "core/ShiftJis.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -86,4 +87,13 @@ SjisBytes ToSjis(QStringView text)
         i += length;
     }
     return result;
+}
+
+QString UnwritableTagMessage(const QString &tagName, const QString &character)
+{
+    const QString codePoint =
+        QString::number(character.toUcs4().value(0), 16).toUpper().rightJustified(4, u'0');
+    return QStringLiteral("%1に Shift_JIS で書けない文字「%2」(U+%3) があります。\n"
+                          "HTMLファイルは出力しませんでした。")
+        .arg(tagName, character, codePoint);
 }

@@ -23,3 +23,7 @@ struct SjisBytes {
 // Text typed by the user as Shift_JIS bytes. Refuses rather than substitutes:
 // a stand-in byte would silently corrupt the page.
 SjisBytes ToSjis(QStringView text);
+
+// The refusal shown when the tag named `tagName` (読みのタグ, ...) holds
+// `character`, which Shift_JIS cannot write. Both programs word it alike.
+QString UnwritableTagMessage(const QString &tagName, const QString &character);

@@ -23,6 +23,9 @@ class RememberingFileDialog : public QObject {
     // Shows the dialog modally: the chosen name, or nothing when the user cancels.
     std::optional<QString> execute();
 
+    // The next showing starts with `fileName`, as if the user had confirmed it.
+    void remember(const QString &fileName) { lastName_ = fileName; }
+
   private:
     QString FullNameFilter(const QString &shown) const;
 

@@ -1,32 +1,43 @@
 #include "ui/Main.h"
 
 #include "core/Jisho.h"
+#include "core/JishoError.h"
 #include "core/JishoHtml.h"
 #include "core/JishoReader.h"
+#include "text/FilePath.h"
+#include "text/SjisText.h"
 #include "ui/FileDialog.h"
-#include "ui/FilePath.h"
 #include "ui/Fonts.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Midashi.h"
+#include "ui/ModalWindows.h"
 #include "ui/Pictures.h"
-#include "text/SjisText.h"
+#include "ui/QtTranslation.h"
 #include "ui/Style.h"
+#include "ui/WindowPlacement.h"
 #include "ui/about.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
+#include <QUrl>
 
 #include <exception>
 
@@ -82,6 +93,8 @@ TForm1::TForm1(QWidget *parent, OtherWindows otherWindows) : QMainWindow(parent)
     createMenu();
     createStatusBar();
     createDialogs();
+    setAcceptDrops(true); // a word list dropped from the file manager loads as if opened
+    modalWindowKeeper_ = new ModalWindowKeeper(this);
 
     // The window keeps its designed size: the client area, with the menu bar above it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -119,20 +132,23 @@ void TForm1::createControls()
     client->setFixedSize(kClientWidth, kClientHeight - kStatusBarHeight);
     setCentralWidget(client);
 
+    // The tags the page writer assumes, from the one place that defines them.
+    const TagSettings defaults;
+
     gbxYomis = NewGroupBox(client, "gbxYomis", QStringLiteral("読み"), {8, 0, 313, 89});
     chkNonPhone = Named(new QCheckBox(QStringLiteral("読みを出力しない(&P)"), gbxYomis), "chkNonPhone");
     chkNonPhone->setGeometry(8, 16, qMax(129, chkNonPhone->sizeHint().width()), 17);
     Label5 = NewLabel(gbxYomis, "Label5", QStringLiteral("タグ"), {8, 37, 20, 12});
-    edtYomiTag =
-        NewEdit(gbxYomis, "edtYomiTag", QStringLiteral("<FONT COLOR=\"red\"><B>"), {56, 37, 249, 20});
+    edtYomiTag = NewEdit(gbxYomis, "edtYomiTag", FromSjis(defaults.YomiTag), {56, 37, 249, 20});
     Label6 = NewLabel(gbxYomis, "Label6", QStringLiteral("閉じタグ"), {8, 61, 41, 12});
-    edtYomiToji = NewEdit(gbxYomis, "edtYomiToji", QStringLiteral("</B></FONT>"), {56, 61, 249, 20});
+    edtYomiToji = NewEdit(gbxYomis, "edtYomiToji", FromSjis(defaults.YomiToji), {56, 61, 249, 20});
 
     gbxMidashis = NewGroupBox(client, "gbxMidashis", QStringLiteral("見出し語"), {8, 96, 313, 65});
     Label3 = NewLabel(gbxMidashis, "Label3", QStringLiteral("タグ"), {8, 13, 20, 12});
-    edtMidashiTag = NewEdit(gbxMidashis, "edtMidashiTag", QStringLiteral("【"), {56, 13, 249, 20});
+    edtMidashiTag = NewEdit(gbxMidashis, "edtMidashiTag", FromSjis(defaults.MidashiTag), {56, 13, 249, 20});
     Label4 = NewLabel(gbxMidashis, "Label4", QStringLiteral("閉じタグ"), {8, 37, 41, 12});
-    edtMidashiToji = NewEdit(gbxMidashis, "edtMidashiToji", QStringLiteral("】"), {56, 37, 249, 20});
+    edtMidashiToji =
+        NewEdit(gbxMidashis, "edtMidashiToji", FromSjis(defaults.MidashiToji), {56, 37, 249, 20});
 
     // The headword box comes first although it stands below the reading box.
     setTabOrder(edtMidashiTag, edtMidashiToji);
@@ -155,12 +171,15 @@ void TForm1::createMenu()
     Show1 = Named(MainMenu1->addMenu(QStringLiteral("表示(&V)")), "Show1");
     M1 = Named(Show1->addAction(QStringLiteral("見出し語の一覧(&M)...")), "M1");
     M1->setEnabled(false); // until a word list is loaded
+    mnuBrowser = Named(Show1->addAction(QStringLiteral("ブラウザで表示(&B)")), "mnuBrowser");
+    mnuBrowser->setEnabled(false); // until a page is written
     mnuAbout = Named(Show1->addAction(QStringLiteral("バージョン情報(&A)...")), "mnuAbout");
 
     connect(mnuOpenFile, &QAction::triggered, this, &TForm1::mnuOpenFileClick);
     connect(mnuHTML, &QAction::triggered, this, &TForm1::mnuHTMLClick);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(M1, &QAction::triggered, this, &TForm1::M1Click);
+    connect(mnuBrowser, &QAction::triggered, this, &TForm1::mnuBrowserClick);
     connect(mnuAbout, &QAction::triggered, this, &TForm1::mnuAboutClick);
 }
 
@@ -194,16 +213,22 @@ void TForm1::createDialogs()
 void TForm1::mnuOpenFileClick()
 {
     const std::optional<QString> fileName = OpenDialog1->execute();
-    if (!fileName)
-        return;
+    if (fileName)
+        loadWordList(*fileName);
+}
+
+void TForm1::loadWordList(const QString &fileName)
+{
+    const std::filesystem::path wordList = ToPath(fileName);
     try {
-        ReadJishoFile(ToPath(*fileName),
+        ReadJishoFile(wordList,
                       [this](const std::string &message) { ShowErrorBox(this, QString::fromUtf8(message)); });
     } catch (const std::exception &failure) {
         // The earlier table, count text and menu stay as they were.
         ShowFailureBox(this, failure);
         return;
     }
+    loadedWordList_ = wordList;
     StatusPanel->setText(QString::number(JishoCount) + QStringLiteral("語 読み込みました"));
     SortJisho();
     M1->setEnabled(true);
@@ -214,15 +239,23 @@ void TForm1::mnuHTMLClick()
     const std::optional<QString> fileName = SaveDialog1->execute();
     if (!fileName)
         return;
+    const std::filesystem::path page = ToPath(*fileName);
+    if (loadedWordList_ && IsSameFile(page, *loadedWordList_)) {
+        // Writing there would replace the word list with its own page.
+        ShowFailureBox(this, JishoError(jisho_message::kSameAsWordList, page));
+        return;
+    }
     const std::optional<TagSettings> settings = readTagSettings();
     if (!settings)
         return;
     try {
-        WriteJishoHtml(ToPath(*fileName), *settings);
+        WriteJishoHtml(page, *settings);
     } catch (const std::exception &failure) {
         ShowFailureBox(this, failure);
         return;
     }
+    lastPage_ = QFileInfo(*fileName).absoluteFilePath();
+    mnuBrowser->setEnabled(true);
     ShowInformationBox(this, QStringLiteral("出力完了しました。"));
 }
 
@@ -244,11 +277,7 @@ std::optional<TagSettings> TForm1::readTagSettings()
     for (const TagEdit &tag : tagEdits) {
         SjisBytes bytes = ToSjis(tag.edit->text());
         if (!bytes.ok()) {
-            const QString codePoint =
-                QString::number(bytes.unencodable.toUcs4().value(0), 16).toUpper().rightJustified(4, u'0');
-            ShowErrorBox(this, QStringLiteral("%1に Shift_JIS で書けない文字「%2」(U+%3) があります。\n"
-                                              "HTMLファイルは出力しませんでした。")
-                                   .arg(tag.name, bytes.unencodable, codePoint));
+            ShowErrorBox(this, UnwritableTagMessage(tag.name, bytes.unencodable));
             tag.edit->setFocus();
             return std::nullopt;
         }
@@ -267,9 +296,60 @@ void TForm1::M1Click()
 {
     createOtherWindows();
     Form2->FillGrid(JishoEntries());
+    placeListWindow();
+    Form2->setWindowState(Form2->windowState() & ~Qt::WindowMinimized);
     Form2->show();
     Form2->raise();
     Form2->activateWindow();
+}
+
+void TForm1::placeListWindow()
+{
+    if (listWindowPlaced_ || Form2->isVisible())
+        return;
+    listWindowPlaced_ = true;
+    // The list window has no frame yet; it gets the same frame as this one.
+    const QRect frame = frameGeometry();
+    const QMargins frameMargins(geometry().left() - frame.left(), geometry().top() - frame.top(),
+                                frame.right() - geometry().right(), frame.bottom() - geometry().bottom());
+    const QRect place =
+        PlaceBeside(frame, Form2->size().grownBy(frameMargins), screen()->availableGeometry());
+    Form2->resize(place.size().shrunkBy(frameMargins));
+    Form2->move(place.topLeft());
+}
+
+void TForm1::mnuBrowserClick()
+{
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(lastPage_)))
+        ShowErrorBox(
+            this,
+            QStringLiteral("ブラウザを起動できませんでした。\n%1").arg(QDir::toNativeSeparators(lastPage_)));
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    // Nothing is dropped while a modal window waits for an answer.
+    if (event->mimeData()->hasUrls() && !QApplication::activeModalWidget())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *event)
+{
+    if (!event->mimeData()->hasUrls() || QApplication::activeModalWidget())
+        return;
+    event->acceptProposedAction();
+    const QList<QUrl> urls = event->mimeData()->urls();
+    const QString fileName = urls.size() == 1 ? urls.first().toLocalFile() : QString();
+    if (fileName.isEmpty() || QFileInfo(fileName).isDir()) {
+        // Answered once the drop is over, so that the file manager is not kept waiting.
+        QTimer::singleShot(0, this, [this] {
+            ShowErrorBox(this, QStringLiteral("単語帳は一度に一つだけ読み込めます。\n"
+                                              "ファイルを一つだけドロップしてください。"));
+        });
+        return;
+    }
+    OpenDialog1->remember(fileName);
+    QTimer::singleShot(0, this, [this, fileName] { loadWordList(fileName); });
 }
 
 void TForm1::mnuAboutClick()
@@ -289,6 +369,7 @@ void TForm1::closeEvent(QCloseEvent *event)
 int StartQuolma(int &argc, char **argv)
 {
     QApplication application(argc, argv);
+    const auto qtJapanese = InstallQtJapanese(); // without it, Qt's own texts stay in English
     QApplication::setStyle(new QuolmaStyle);
     QApplication::setFont(UiFont(12)); // menus, message boxes and file dialogs too
     TForm1 Form1(nullptr, TForm1::OtherWindows::AfterShowing);

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -15,6 +16,7 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
+class ModalWindowKeeper;
 class RememberingFileDialog;
 class TForm2;
 class TForm3;
@@ -57,6 +59,7 @@ class TForm1 : public QMainWindow {
     QAction *Exit1;
     QMenu *Show1;
     QAction *M1;
+    QAction *mnuBrowser;
     QAction *mnuAbout;
 
     RememberingFileDialog *OpenDialog1;
@@ -71,11 +74,14 @@ class TForm1 : public QMainWindow {
     void mnuHTMLClick();
     void Exit1Click();
     void M1Click();
+    void mnuBrowserClick();
     void mnuAboutClick();
 
   protected:
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
   private:
     void createControls();
@@ -83,7 +89,18 @@ class TForm1 : public QMainWindow {
     void createStatusBar();
     void createDialogs();
 
+    // Loads `fileName` as the open command does, after its dialog.
+    void loadWordList(const QString &fileName);
+    // Places the list window beside this one, the first time it is shown.
+    void placeListWindow();
+
     bool otherWindowsAfterPaint_ = false;
+    bool listWindowPlaced_ = false;
+    // The word list loaded last, which a page must never overwrite.
+    std::optional<std::filesystem::path> loadedWordList_;
+    // The page written last in this run, which the browser command opens.
+    QString lastPage_;
+    ModalWindowKeeper *modalWindowKeeper_;
 
     // The tags as typed, or nothing after telling the user which one Shift_JIS cannot hold.
     std::optional<TagSettings> readTagSettings();

@@ -1,20 +1,31 @@
 #include "ui/MessageBoxes.h"
 
+#include "ui/ModalWindows.h"
+
 #include <QCoreApplication>
 #include <QMessageBox>
 
+namespace {
+void ShowBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text)
+{
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent, kModalWindowFlags);
+    box.exec();
+}
+} // namespace
+
 void ShowErrorBox(QWidget *parent, const QString &text)
 {
-    QMessageBox::critical(parent, QStringLiteral("ｴﾗｰ"), text);
+    ShowBox(parent, QMessageBox::Critical, QStringLiteral("ｴﾗｰ"), text);
 }
 
 void ShowInformationBox(QWidget *parent, const QString &text)
 {
-    QMessageBox::information(parent, QStringLiteral("情報"), text);
+    ShowBox(parent, QMessageBox::Information, QStringLiteral("情報"), text);
 }
 
 void ShowFailureBox(QWidget *parent, const std::exception &failure)
 {
     // Failures carry UTF-8 text meant for the user.
-    QMessageBox::critical(parent, QCoreApplication::applicationName(), QString::fromUtf8(failure.what()));
+    ShowBox(parent, QMessageBox::Critical, QCoreApplication::applicationName(),
+            QString::fromUtf8(failure.what()));
 }

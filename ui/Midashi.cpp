@@ -1,16 +1,24 @@
 #include "ui/Midashi.h"
 
+#include "text/SjisText.h"
 #include "ui/Fonts.h"
 #include "ui/Pictures.h"
-#include "text/SjisText.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStyleOptionHeader>
 #include <QStylePainter>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 namespace {
 constexpr int kColumnWidth = 64;
@@ -47,6 +55,97 @@ class CornerTitle : public QObject {
     QString title_;
 };
 
+// Lets the user drag the border between the number column and the cells,
+// as the other columns' borders drag. The number column is the grid's row
+// header, which Qt gives no border of its own to drag.
+class NumberColumnBorder : public QObject {
+  public:
+    NumberColumnBorder(QHeaderView *numberColumn, const QList<QWidget *> &watched)
+        : QObject(numberColumn), numberColumn_(numberColumn)
+    {
+        for (QWidget *widget : watched) {
+            widget->setMouseTracking(true);
+            widget->installEventFilter(this);
+        }
+    }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseMove && type != QEvent::MouseButtonPress &&
+            type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const int x = numberColumn_->mapFromGlobal(mouse->globalPosition().toPoint()).x();
+        const bool onBorder = std::abs(x - numberColumn_->width()) <= kGrip;
+
+        switch (type) {
+        case QEvent::MouseMove:
+            if (dragging_) {
+                numberColumn_->setFixedWidth(std::max(kNarrowest, x + grabOffset_));
+                return true;
+            }
+            if (onBorder)
+                widget->setCursor(Qt::SplitHCursor);
+            else
+                widget->unsetCursor();
+            return false;
+        case QEvent::MouseButtonPress:
+            if (!onBorder || mouse->button() != Qt::LeftButton)
+                return false;
+            dragging_ = true;
+            grabOffset_ = numberColumn_->width() - x;
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (!dragging_)
+                return false;
+            dragging_ = false;
+            return true;
+        default: // a double click on the border selects nothing
+            return onBorder;
+        }
+    }
+
+  private:
+    static constexpr int kGrip = 3;
+    static constexpr int kNarrowest = 8;
+    QHeaderView *numberColumn_;
+    bool dragging_ = false;
+    int grabOffset_ = 0;
+};
+
+// Cells show at most this many bytes of a field: enough for any real entry,
+// and a field of many megabytes still fills the grid at once. The table and
+// the page keep every byte.
+constexpr std::size_t kShownBytes = 4096;
+
+// The field as a cell shows it, cut after kShownBytes on a character boundary.
+QString CellText(std::string_view field)
+{
+    if (field.size() <= kShownBytes)
+        return FromSjis(field);
+    std::size_t end = 0;
+    while (end < kShownBytes) {
+        const std::size_t step = static_cast<unsigned char>(field[end]) > 0x80 ? 2 : 1;
+        if (end + step > kShownBytes)
+            break;
+        end += step;
+    }
+    return FromSjis(field.substr(0, end)) + QChar(u'…');
+}
+
+// A cell's text on one line of tab-separated text: its own tabs and line breaks become spaces.
+QString OnOneLine(QString text)
+{
+    for (QChar &c : text) {
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            c = u' ';
+    }
+    return text;
+}
+
 QTableWidgetItem *Cell(const QString &text)
 {
     auto *item = new QTableWidgetItem(text);
@@ -63,6 +162,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     setFont(UiFont(12));
     setAttribute(Qt::WA_QuitOnClose, false); // the main window alone decides when the run ends
     resize(544, 375);
+    setMinimumSize(1, 1); // narrow enough to stand beside the main window on a small screen
 
     StringGrid1 = new QTableWidget(0, 4, this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
@@ -92,8 +192,14 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     numberColumn->setHighlightSections(false);
     numberColumn->setFixedWidth(kColumnWidth);
 
-    if (auto *corner = StringGrid1->findChild<QAbstractButton *>())
+    QList<QWidget *> numberColumnBorder{numberColumn->viewport(), titleRow->viewport(),
+                                        StringGrid1->viewport()};
+    if (auto *corner = StringGrid1->findChild<QAbstractButton *>()) {
         new CornerTitle(corner, kNumberTitle);
+        numberColumnBorder << corner;
+    }
+    new NumberColumnBorder(numberColumn, numberColumnBorder);
+    StringGrid1->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -108,10 +214,10 @@ void TForm2::FillGrid(std::span<const TJisho> entries)
     int row = 0;
     for (const TJisho &entry : entries) {
         StringGrid1->setVerticalHeaderItem(row, Cell(QString::number(row + 1)));
-        StringGrid1->setItem(row, 0, Cell(FromSjis(entry.Yomi[0])));
-        StringGrid1->setItem(row, 1, Cell(FromSjis(entry.MidashiGo)));
-        StringGrid1->setItem(row, 2, Cell(FromSjis(entry.Hinshi)));
-        StringGrid1->setItem(row, 3, Cell(FromSjis(entry.Yomi[2])));
+        StringGrid1->setItem(row, 0, Cell(CellText(entry.Yomi[0])));
+        StringGrid1->setItem(row, 1, Cell(CellText(entry.MidashiGo)));
+        StringGrid1->setItem(row, 2, Cell(CellText(entry.Hinshi)));
+        StringGrid1->setItem(row, 3, Cell(CellText(entry.Yomi[2])));
         ++row;
     }
 }
@@ -122,4 +228,31 @@ QStringList TForm2::titles() const
     for (int column = 0; column < StringGrid1->columnCount(); ++column)
         result << StringGrid1->horizontalHeaderItem(column)->text();
     return result;
+}
+
+QString TForm2::selectedText() const
+{
+    QString text;
+    for (const QTableWidgetSelectionRange &range : StringGrid1->selectedRanges()) {
+        for (int row = range.topRow(); row <= range.bottomRow(); ++row) {
+            QStringList cells;
+            for (int column = range.leftColumn(); column <= range.rightColumn(); ++column) {
+                const QTableWidgetItem *cell = StringGrid1->item(row, column);
+                cells << OnOneLine(cell ? cell->text() : QString());
+            }
+            text += cells.join(u'\t') + u'\n';
+        }
+    }
+    return text;
+}
+
+bool TForm2::eventFilter(QObject *watched, QEvent *event)
+{
+    // Copy takes the whole selected range, as a spreadsheet does, not only the current cell.
+    if (watched == StringGrid1 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+        QGuiApplication::clipboard()->setText(selectedText());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -24,4 +24,10 @@ class TForm2 : public QWidget {
 
     // The title row: the number column's title, then the four cell columns'.
     QStringList titles() const;
+
+    // The selected cells as tab-separated lines, one line a row, as Ctrl+C copies them.
+    QString selectedText() const;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };

@@ -1,6 +1,7 @@
 #include "ui/about.h"
 
 #include "ui/Fonts.h"
+#include "ui/ModalWindows.h"
 #include "ui/Pictures.h"
 #include "ui/RoundedShape.h"
 
@@ -31,8 +32,7 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("About..."));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(kModalWindowFlags);
     setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_QuitOnClose, false);
     setFont(UiFont(12));

@@ -1,12 +1,13 @@
 // Faults that need a process of their own (POSIX only): a full disk, and a
-// user without permission. Each runs in a child process and reports back the
-// reason it met, so the limits never touch the test runner.
+// user without permission.
 #include "core/Jisho.h"
 #include "core/JishoError.h"
 #include "core/JishoHtml.h"
 #include "core/JishoReader.h"
 
+#include "ChildProcess.h"
 #include "Kept.h"
+#include "LoadedWords.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,52 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr uid_t kNobody = 65534;
-
-// Runs `work` in a child and returns what it reported: the reason of the
-// JishoError it caught, "ok", or "skip: why".
-std::string inChild(const std::function<std::string()> &work)
-{
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return "pipe failed";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        std::string report;
-        try {
-            report = work();
-        } catch (const JishoError &e) {
-            report = e.reason();
-        } catch (const std::exception &e) {
-            report = std::string("other error: ") + e.what();
-        }
-        [[maybe_unused]] auto n = ::write(channel[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string report;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, static_cast<std::size_t>(n));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status))
-        return "child died";
-    return report;
-}
-
-// Becomes an ordinary user, so that file permissions apply even under root.
-std::string dropPrivileges()
-{
-    if (::geteuid() != 0)
-        return {};
-    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-        return "skip: cannot become an ordinary user";
-    return {};
-}
 
 TEST(DiskFull, OutputFailsAndLeavesTheEarlierPage)
 {
@@ -146,6 +103,139 @@ INSTANTIATE_TEST_SUITE_P(Files, NoPermissionTest,
                                                             return std::string("ok");
                                                         }}),
                          [](const testing::TestParamInfo<PermissionCase> &info) { return info.param.name; });
+
+struct InPlaceCase {
+    const char *name;
+    fs::perms folderMode;
+    bool earlierPage;
+    bool pageIsTheUsers; // else root's
+    fs::perms pageMode;
+    const char *reason; // nullptr: the page is written
+};
+
+void PrintTo(const InPlaceCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WritablePageTest : public testing::TestWithParam<InPlaceCase> {
+  protected:
+    void TearDown() override { unloadWords(); }
+};
+
+// A page the user may write is written even where the folder lets them make
+// no new file or replace no name: then in place, as a plain write would.
+TEST_P(WritablePageTest, IsWrittenWhereverTheUserMayWriteIt)
+{
+    const InPlaceCase &c = GetParam();
+    TempDir dir;
+    loadWords(dir, 3);
+    const fs::path folder = dir / "pages";
+    const fs::path page = folder / "page.html";
+    fs::create_directory(folder);
+    if (c.earlierPage) {
+        writeBytes(page, "earlier page");
+        fs::permissions(page, c.pageMode);
+        if (c.pageIsTheUsers) {
+            ASSERT_EQ(::chown(page.c_str(), kNobody, kNobody), 0);
+        }
+    }
+    fs::permissions(folder, c.folderMode);
+    struct stat before {};
+    ::stat(page.c_str(), &before);
+
+    const std::string reason = inChild([&] {
+        if (std::string skip = dropPrivileges(); !skip.empty())
+            return skip;
+        WriteJishoHtml(page, TagSettings{});
+        return std::string("ok");
+    });
+    if (reason.starts_with("skip: "))
+        GTEST_SKIP() << reason.substr(6);
+    EXPECT_EQ(reason, c.reason ? c.reason : "ok");
+    EXPECT_EQ(readBytes(page), c.reason ? "earlier page" : JishoHtml(JishoEntries(), TagSettings{}));
+    std::size_t names = 0;
+    for ([[maybe_unused]] const auto &entry : fs::directory_iterator(folder))
+        ++names;
+    EXPECT_EQ(names, 1u) << "the page alone, no temporary file";
+    struct stat after {};
+    ::stat(page.c_str(), &after);
+    if (c.earlierPage) {
+        EXPECT_EQ(after.st_uid, before.st_uid) << "the page keeps its owner";
+    }
+}
+
+constexpr fs::perms kSticky = fs::perms::all | fs::perms::sticky_bit;
+constexpr fs::perms kReadAndEnter = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec;
+constexpr fs::perms kEveryoneWrites = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                      fs::perms::group_write | fs::perms::others_read |
+                                      fs::perms::others_write;
+constexpr fs::perms kOwnerWrites =
+    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, WritablePageTest,
+    testing::Values(
+        InPlaceCase{"WritablePageInReadOnlyFolder", kReadAndEnter, true, false, kEveryoneWrites, nullptr},
+        InPlaceCase{"OthersWritablePageInStickyFolder", kSticky, true, false, kEveryoneWrites, nullptr},
+        InPlaceCase{"OwnPageInStickyFolder", kSticky, true, true, kOwnerWrites, nullptr},
+        InPlaceCase{"NewPageInStickyFolder", kSticky, false, false, fs::perms::none, nullptr},
+        InPlaceCase{"OthersReadOnlyPageInStickyFolder", kSticky, true, false, kOwnerWrites,
+                    jisho_message::kNoAccess}),
+    [](const testing::TestParamInfo<InPlaceCase> &info) { return info.param.name; });
+
+struct ReadOnlyDiskCase {
+    const char *name;
+    bool earlierPage;
+};
+
+void PrintTo(const ReadOnlyDiskCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ReadOnlyDiskTest : public testing::TestWithParam<ReadOnlyDiskCase> {};
+
+// A disk mounted read-only gets a message of its own, not the one about
+// permissions, which would send the user looking in the wrong place.
+TEST_P(ReadOnlyDiskTest, SaysTheDiskIsReadOnly)
+{
+    TempDir dir;
+    const fs::path disk = dir / "disk";
+    fs::create_directory(disk);
+    const std::string report = inChild([&] {
+        // A mount of our own, seen by this child alone.
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("quolma-test", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
+            return std::string("skip: cannot mount a file system here");
+        if (GetParam().earlierPage)
+            writeBytes(disk / "page.html", "earlier page");
+        if (::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return std::string("skip: cannot make the mount read-only");
+        try {
+            WriteJishoHtml(disk / "page.html", {}, TagSettings{});
+            return std::string("ok");
+        } catch (const JishoError &e) {
+            std::size_t names = 0;
+            for ([[maybe_unused]] const auto &entry : fs::directory_iterator(disk))
+                ++names;
+            return e.reason() + "|" + readBytes(disk / "page.html") + "|" + std::to_string(names);
+        }
+    });
+    if (report.starts_with("skip: "))
+        GTEST_SKIP() << report.substr(6);
+    EXPECT_EQ(report, std::string(jisho_message::kReadOnlyDisk) +
+                          (GetParam().earlierPage ? "|earlier page|1" : "||0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Mounts, ReadOnlyDiskTest,
+                         testing::Values(ReadOnlyDiskCase{"EarlierPage", true},
+                                         ReadOnlyDiskCase{"NewPage", false}),
+                         [](const testing::TestParamInfo<ReadOnlyDiskCase> &info) {
+                             return info.param.name;
+                         });
 
 // A pipe chosen as the page's name is refused at once, and stays a pipe.
 TEST(Pipe, OutputOntoAPipeIsRefused)

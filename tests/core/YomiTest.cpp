@@ -1,9 +1,13 @@
 #include "core/Yomi.h"
 
 #include "Sjis.h"
+#include "fuzz/ReadingReference.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -94,6 +98,71 @@ TEST(ReadingNormalisation, OnePassMatchesTheTwoSteps)
         EXPECT_EQ(katakana, ToKatakana(input)) << testing::PrintToString(input);
         EXPECT_EQ(key, ToSortKey(ToKatakana(input))) << testing::PrintToString(input);
     }
+}
+
+// All three give what the rules, written out plainly, give.
+void expectRulesFollowed(const std::string &input)
+{
+    const std::string katakana = reference::toKatakana(input);
+    EXPECT_EQ(ToKatakana(input), katakana) << testing::PrintToString(input);
+    EXPECT_EQ(ToSortKey(input), reference::toSortKey(input)) << testing::PrintToString(input);
+    const auto [oneKatakana, oneKey] = NormaliseReading(input);
+    EXPECT_EQ(oneKatakana, katakana) << testing::PrintToString(input);
+    EXPECT_EQ(oneKey, reference::toSortKey(katakana)) << testing::PrintToString(input);
+}
+
+// Every two-byte character that starts with 0x81 to 0x84, plus two unchanged
+// pages, alone and where the long-vowel mark's memory matters.
+TEST(ReadingNormalisation, EveryCharacterFollowsTheRules)
+{
+    for (unsigned high : {0x81u, 0x82u, 0x83u, 0x84u, 0x88u, 0xE0u})
+        for (unsigned low = 0; low < 256; ++low) {
+            const std::string c{static_cast<char>(high), static_cast<char>(low)};
+            for (const std::string &input :
+                 {c, c + sj("ー"), sj("カ") + c + sj("ー"), sj("ン") + c + sj("ーあ")})
+                expectRulesFollowed(input);
+        }
+}
+
+class RulesTest : public testing::TestWithParam<Case> {};
+
+TEST_P(RulesTest, Followed)
+{
+    expectRulesFollowed(GetParam().input);
+}
+
+// Lengths around the short-text room (15 bytes) and well past it, where the
+// forms are made on the heap.
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, RulesTest,
+    testing::Values(Case{"FourteenBytes", sj("がっこうとせん"), ""},
+                    Case{"FifteenBytesLoneLeadLast", sj("がっこうとせん") + "\x82", ""},
+                    Case{"SixteenBytes", sj("ぱーてぃーとよる"), ""},
+                    Case{"SeventeenBytesOddStart", "a" + sj("ぱーてぃーとよる"), ""},
+                    Case{"LongMixed",
+                         sj("ーあ‐ｱがっこー漢字ー") + "abc" + sj("ヴァイオリン‐ー") + "\xFF" + sj("ンー"),
+                         ""},
+                    Case{"LongOnlyMarks", sj("ーーーーーーーーーーーー"), ""},
+                    Case{"LongHyphensOnly", sj("‐‐‐‐‐‐‐‐‐‐"), ""},
+                    Case{"LongEndingInLoneLead", std::string(40, 'x') + sj("キャー") + "\x83", ""}),
+    caseName);
+
+// Each text in a buffer of exactly its length, so that the sanitizers catch a
+// read past its end; every length up to well past the short-text room, odd
+// lengths ending in a lead byte included.
+TEST(ReadingNormalisation, ReadsNoFurtherThanTheText)
+{
+    const std::string kana = sj("がっこーとぱーてぃー").substr(0, 20) + "\x82";
+    for (const std::string &source : {kana, sj("ｱ") + kana, std::string(21, '\x81')})
+        for (std::size_t size = 0; size <= source.size(); ++size) {
+            const auto exact = std::make_unique<char[]>(size);
+            std::copy_n(source.data(), size, exact.get());
+            const std::string_view text(exact.get(), size);
+            expectRulesFollowed(std::string(text));
+            EXPECT_EQ(ToKatakana(text), reference::toKatakana(text)) << size;
+            EXPECT_EQ(ToSortKey(text), reference::toSortKey(text)) << size;
+            EXPECT_EQ(NormaliseReading(text).key, reference::toSortKey(reference::toKatakana(text))) << size;
+        }
 }
 
 TEST(ReadingNormalisation, SortKeyOfKatakanaMatchesHiraganaSpelling)

@@ -38,14 +38,16 @@ bool DialogCatcher::eventFilter(QObject *watched, QEvent *event)
         QStringList buttons;
         for (QAbstractButton *button : box->buttons())
             buttons << button->text();
-        messageBoxes.append({box->icon(), box->windowTitle(), box->text(), buttons});
+        messageBoxes.append({box->icon(), box->windowTitle(), box->text(), buttons, box->windowFlags()});
         QTimer::singleShot(0, box, [box] { box->buttons().value(0)->click(); });
     } else if (auto *dialog = qobject_cast<QFileDialog *>(watched)) {
         const auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         fileDialogs.append({nameBox ? nameBox->text() : QString(), dialog->directory().absolutePath(),
                             dialog->selectedNameFilter()});
         const Answer answer = answers_.isEmpty() ? Answer{false, {}, {}} : answers_.dequeue();
-        QTimer::singleShot(0, dialog, [dialog, answer] {
+        QTimer::singleShot(0, dialog, [this, dialog, answer] {
+            if (whileFileDialogShown)
+                whileFileDialogShown(dialog);
             if (!answer.filter.isEmpty())
                 dialog->selectNameFilter(answer.filter);
             // Types the full name, as a user may: the name box, not a file picked earlier, decides.

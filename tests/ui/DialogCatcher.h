@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QFileDialog;
+
 // Answers the program's real modal dialogs the way a user would, and keeps
 // what each one showed. Message boxes are answered with OK; file dialogs with
 // the answers queued by the test, in order, or cancelled when none is left.
@@ -17,6 +21,7 @@ class DialogCatcher : public QObject {
         QString title;
         QString text;
         QStringList buttons;
+        Qt::WindowFlags flags;
     };
     struct FileDialog {
         QString name;   // the name box when the dialog opened
@@ -34,6 +39,9 @@ class DialogCatcher : public QObject {
 
     QList<MessageBox> messageBoxes;
     QList<FileDialog> fileDialogs;
+
+    // Runs on each file dialog once it is on screen, before the answer.
+    std::function<void(QFileDialog *)> whileFileDialogShown;
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -5,9 +5,13 @@
 #include "ui/Main.h"
 #include "ui/Midashi.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QStringEncoder>
 #include <QTableWidget>
 #include <QTest>
@@ -28,6 +32,31 @@ QList<QStringList> GridRows(const TForm2 &list)
         rows << cells;
     }
     return rows;
+}
+// Presses the left button at `from` on `widget`, moves to `to` and lets go, as a user drags.
+void Drag(QWidget *widget, QPoint from, QPoint to)
+{
+    const auto send = [widget](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+// The entry views the text it is given, which must outlive it.
+TJisho Entry(std::string_view yomi, std::string_view midashiGo, std::string_view hinshi = {},
+             std::string_view key = {})
+{
+    TJisho entry;
+    entry.Yomi[0] = yomi;
+    entry.MidashiGo = midashiGo;
+    entry.Hinshi = hinshi;
+    entry.Yomi[2] = key;
+    return entry;
 }
 } // namespace
 
@@ -118,6 +147,134 @@ class HeadwordListTest : public QObject {
 
         QCOMPARE(grid->item(0, 1)->text(), u"亜"_s);
         QVERIFY(!grid->findChild<QLineEdit *>());
+    }
+
+    void firstShowingStandsBesideTheMainWindow()
+    {
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.M1Click();
+        QVERIFY(QTest::qWaitForWindowExposed(form.Form2.get()));
+
+        QVERIFY(!form.Form2->frameGeometry().intersects(form.frameGeometry()));
+        QVERIFY(form.screen()->availableGeometry().contains(form.Form2->frameGeometry()));
+        QCOMPARE(form.Form2->frameGeometry().top(), form.frameGeometry().top());
+
+        // Moved by the user and closed, it opens again where the user left it.
+        const QPoint moved = form.Form2->pos() + QPoint(-30, 20);
+        form.Form2->move(moved);
+        form.Form2->close();
+        form.M1Click();
+        QCOMPARE(form.Form2->pos(), moved);
+    }
+
+    void minimisedListComesBackOnTheCommand()
+    {
+        TForm1 form;
+        form.show();
+        form.M1Click();
+        QVERIFY(QTest::qWaitForWindowExposed(form.Form2.get()));
+        form.Form2->showMinimized();
+        QTRY_VERIFY(form.Form2->isMinimized());
+
+        form.M1Click();
+
+        QTRY_VERIFY(!form.Form2->isMinimized());
+        QVERIFY(form.Form2->isVisible());
+    }
+
+    void numberColumnBorderDrags_data()
+    {
+        QTest::addColumn<QString>("grabbedOn");
+        QTest::newRow("the number column") << u"numbers"_s;
+        QTest::newRow("the title corner") << u"corner"_s;
+        QTest::newRow("the cells' edge") << u"cells"_s;
+    }
+    void numberColumnBorderDrags()
+    {
+        QFETCH(QString, grabbedOn);
+        WordListFolder folder;
+        DialogCatcher dialogs;
+        TForm1 form;
+        dialogs.chooseFile(folder.write(u"two.txt"_s, WordList(u"*あ#亜\n*い#伊\n"_s)));
+        form.mnuOpenFileClick();
+        form.M1Click();
+        QTableWidget *grid = form.Form2->StringGrid1;
+        QVERIFY(QTest::qWaitForWindowExposed(form.Form2.get()));
+        QHeaderView *numbers = grid->verticalHeader();
+        QCOMPARE(numbers->width(), 64);
+
+        QWidget *widget = numbers->viewport();
+        QPoint border(numbers->width() - 1, 8);
+        if (grabbedOn == u"corner"_s) {
+            widget = grid->findChild<QAbstractButton *>();
+            border = QPoint(widget->width() - 1, widget->height() / 2);
+        } else if (grabbedOn == u"cells"_s) {
+            widget = grid->viewport();
+            border = QPoint(1, 8);
+        }
+        Drag(widget, border, border + QPoint(40, 0));
+
+        QCOMPARE(numbers->width(), 104);
+        QVERIFY(grid->selectedRanges().isEmpty()); // dragging the border selects nothing
+        QCOMPARE(grid->horizontalHeader()->sectionSize(0), 64);
+    }
+
+    void copyTakesTheSelectedRangeAsTabSeparatedLines()
+    {
+        WordListFolder folder;
+        DialogCatcher dialogs;
+        TForm1 form;
+        dialogs.chooseFile(
+            folder.write(u"three.txt"_s, WordList(u"*あい#愛@名\n*かさ#傘\tかさ@名\n*がっこう#学校@名\n"_s)));
+        form.mnuOpenFileClick();
+        form.M1Click();
+        QTableWidget *grid = form.Form2->StringGrid1;
+        QVERIFY(QTest::qWaitForWindowActive(form.Form2.get()));
+        QGuiApplication::clipboard()->clear();
+
+        grid->setCurrentCell(0, 0);
+        grid->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 2), true);
+        QTest::keySequence(grid, QKeySequence::Copy);
+
+        // A tab inside a cell would shift the cells after it into the next column.
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"あい\t愛\t名\nかさ\t傘 かさ\t名\n"_s);
+    }
+
+    void cellShowsTheStartOfAHugeField_data()
+    {
+        QTest::addColumn<QByteArray>("unit"); // repeated to fill 64 MiB
+        QTest::addColumn<QString>("shownUnit");
+        QTest::newRow("one-byte characters") << QByteArray("ab") << u"ab"_s;
+        // Three bytes a unit: a cut after a fixed count of bytes would split a kanji.
+        QTest::newRow("kanji after a one-byte character") << QByteArray("a\x88\xa4") << u"a愛"_s;
+    }
+    void cellShowsTheStartOfAHugeField()
+    {
+        QFETCH(QByteArray, unit);
+        QFETCH(QString, shownUnit);
+        const qsizetype size = 64 << 20;
+        std::string huge;
+        huge.reserve(static_cast<std::size_t>(size));
+        while (static_cast<qsizetype>(huge.size()) + unit.size() <= size)
+            huge.append(unit.constData(), static_cast<std::size_t>(unit.size()));
+        const std::vector<TJisho> entries{Entry(huge, "\x88\xa4", huge, "x"), Entry("a", huge)};
+        TForm2 list;
+
+        list.FillGrid(entries);
+
+        for (const auto &[row, column] : {std::pair{0, 0}, std::pair{0, 2}, std::pair{1, 1}}) {
+            const QString shown = list.StringGrid1->item(row, column)->text();
+            QVERIFY2(shown.size() <= 4096 + 1, qPrintable(QString::number(shown.size())));
+            QVERIFY(shown.size() > 1000);
+            QVERIFY(shown.endsWith(u'…'));
+            const QString start = shown.chopped(1);
+            QVERIFY(!start.contains(QChar::ReplacementCharacter)); // no character cut in two
+            QVERIFY(shownUnit.repeated(start.size() / shownUnit.size() + 1).startsWith(start));
+        }
+        QCOMPARE(list.StringGrid1->item(0, 1)->text(), u"愛"_s); // short fields whole
+        QCOMPARE(list.StringGrid1->item(0, 3)->text(), u"x"_s);
     }
 
     void listStaysOpenBesideAUsableMainWindow()

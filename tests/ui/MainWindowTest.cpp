@@ -2,6 +2,7 @@
 #include "WordListFile.h"
 
 #include "core/Jisho.h"
+#include "core/JishoError.h"
 #include "text/SjisText.h"
 #include "ui/FileDialog.h"
 #include "ui/Main.h"
@@ -10,8 +11,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +26,7 @@
 #include <QStatusBar>
 #include <QStringEncoder>
 #include <QTest>
+#include <QTreeView>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +48,18 @@ QString ApplicationTitle()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
+
+// Takes the URLs the program hands to the desktop, so that no browser starts.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+  public:
+    UrlCatcher() { QDesktopServices::setUrlHandler(u"file"_s, this, "open"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(u"file"_s); }
+    QList<QUrl> opened;
+
+  public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+};
 
 struct WindowState {
     QString status;
@@ -96,6 +116,7 @@ class MainWindowTest : public QObject {
             {"Exit1", "QAction"},
             {"Show1", "QMenu"},
             {"M1", "QAction"},
+            {"mnuBrowser", "QAction"},
             {"mnuAbout", "QAction"},
             {"OpenDialog1", "RememberingFileDialog"},
             {"SaveDialog1", "RememberingFileDialog"},
@@ -380,6 +401,159 @@ class MainWindowTest : public QObject {
         QCOMPARE(dialogs.fileDialogs[0].name, QString());
         QCOMPARE(dialogs.fileDialogs[1].name, u"page.html"_s);
         QCOMPARE(dialogs.fileDialogs[2].name, u"page.html"_s);
+    }
+
+    void editsStartWithTheWritersDefaultTags_data()
+    {
+        QTest::addColumn<QString>("editName");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("reading tag") << u"edtYomiTag"_s << u"<FONT COLOR=\"red\"><B>"_s;
+        QTest::newRow("reading closing tag") << u"edtYomiToji"_s << u"</B></FONT>"_s;
+        QTest::newRow("headword tag") << u"edtMidashiTag"_s << u"【"_s;
+        QTest::newRow("headword closing tag") << u"edtMidashiToji"_s << u"】"_s;
+    }
+    void editsStartWithTheWritersDefaultTags()
+    {
+        QFETCH(QString, editName);
+        QFETCH(QString, text);
+        TForm1 form;
+        QCOMPARE(form.findChild<QLineEdit *>(editName)->text(), text);
+        QVERIFY(!form.chkNonPhone->isChecked());
+    }
+
+    void pageNeverReplacesTheLoadedWordList_data()
+    {
+        QTest::addColumn<QString>("pageName"); // in the word list's folder
+        QTest::addColumn<QString>("linkName"); // made first as a link to the word list, when given
+        QTest::newRow("the same name") << u"words.txt"_s << QString();
+        QTest::newRow("another path to it") << u"sub/../words.txt"_s << QString();
+        QTest::newRow("a link to it") << u"link.html"_s << u"link.html"_s;
+    }
+    void pageNeverReplacesTheLoadedWordList()
+    {
+        QFETCH(QString, pageName);
+        QFETCH(QString, linkName);
+        WordListFolder folder;
+        DialogCatcher dialogs;
+        TForm1 form;
+        const QByteArray words = WordList(kThreeEntries);
+        const QString wordList = folder.write(u"words.txt"_s, words);
+        QVERIFY(QDir(folder.path(QString())).mkpath(u"sub"_s));
+        if (!linkName.isEmpty())
+            QVERIFY(QFile::link(wordList, folder.path(linkName)));
+        dialogs.chooseFile(wordList);
+        form.mnuOpenFileClick();
+
+        dialogs.chooseFile(folder.path(pageName));
+        form.mnuHTMLClick();
+
+        QCOMPARE(ReadBytes(wordList), words);
+        QCOMPARE(dialogs.messageBoxes.size(), 1); // the refusal, and no completion message
+        const DialogCatcher::MessageBox box = dialogs.messageBoxes.first();
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.title, ApplicationTitle());
+        QVERIFY2(box.text.startsWith(QString::fromUtf8(jisho_message::kSameAsWordList)),
+                 qPrintable(box.text));
+        QVERIFY2(box.text.contains(QFileInfo(pageName).fileName()), qPrintable(box.text));
+        QVERIFY(!form.mnuBrowser->isEnabled());
+    }
+
+    void pageBesideAFailedLoadIsWritten()
+    {
+        // Only a word list that loaded counts: a failed load leaves the earlier one.
+        WordListFolder folder;
+        DialogCatcher dialogs;
+        TForm1 form;
+        const QString first = folder.write(u"first.txt"_s, WordList(kThreeEntries));
+        dialogs.chooseFile(first);
+        form.mnuOpenFileClick();
+        dialogs.chooseFile(folder.path(u"missing.txt"_s));
+        form.mnuOpenFileClick();
+        dialogs.messageBoxes.clear();
+
+        dialogs.chooseFile(folder.path(u"missing.txt"_s)); // not the word list loaded now
+        form.mnuHTMLClick();
+
+        QCOMPARE(dialogs.messageBoxes.size(), 1);
+        QCOMPARE(dialogs.messageBoxes.first().text, u"出力完了しました。"_s);
+        QVERIFY(ReadBytes(folder.path(u"missing.txt"_s)).startsWith("<HTML>"));
+    }
+
+    void saveDialogAfterAFailedSaveKeepsTheConfirmedPathWhole()
+    {
+        WordListFolder folder;
+        DialogCatcher dialogs;
+        TForm1 form;
+        const QString confirmed = folder.path(u"ないフォルダ/dir/x"_s);
+        dialogs.chooseFile(confirmed);
+        form.mnuHTMLClick();
+        dialogs.cancelFileDialog();
+        form.mnuHTMLClick();
+
+        QCOMPARE(dialogs.fileDialogs.size(), 2);
+        QCOMPARE(QDir::fromNativeSeparators(dialogs.fileDialogs[1].name), confirmed + u".html"_s);
+    }
+
+    void browserCommandOpensThePageWrittenLast()
+    {
+        WordListFolder folder;
+        DialogCatcher dialogs;
+        UrlCatcher urls;
+        TForm1 form;
+        const QList<QAction *> showMenu = form.Show1->actions();
+        QCOMPARE(showMenu.indexOf(form.mnuBrowser), showMenu.indexOf(form.M1) + 1);
+        QCOMPARE(showMenu.indexOf(form.mnuAbout), showMenu.indexOf(form.mnuBrowser) + 1);
+        QCOMPARE(form.mnuBrowser->text(), u"ブラウザで表示(&B)"_s);
+        QVERIFY(!form.mnuBrowser->isEnabled());
+
+        dialogs.chooseFile(folder.path(u"ないフォルダ/page.html"_s)); // a failed write opens nothing
+        form.mnuHTMLClick();
+        QVERIFY(!form.mnuBrowser->isEnabled());
+
+        dialogs.chooseFile(folder.path(u"最初.html"_s));
+        form.mnuHTMLClick();
+        dialogs.chooseFile(folder.path(u"second"_s));
+        form.mnuHTMLClick();
+        dialogs.chooseFile(folder.path(u"ないフォルダ/page.html"_s));
+        form.mnuHTMLClick();
+        QVERIFY(form.mnuBrowser->isEnabled());
+        form.mnuBrowser->trigger();
+
+        QCOMPARE(urls.opened, QList<QUrl>{QUrl::fromLocalFile(folder.path(u"second.html"_s))});
+    }
+
+    void fileDialogsShowTheirColumnsWhole()
+    {
+        WordListFolder folder;
+        DialogCatcher dialogs;
+        TForm1 form;
+        const QString wordList =
+            folder.write(u"a-long-name-for-a-word-list-file.txt"_s, QByteArray(691, 'a'));
+        dialogs.chooseFile(wordList); // the next showing opens in the word list's folder
+        form.mnuOpenFileClick();
+        QList<int> cut; // columns narrower than their contents
+        int missingWidth = 0;
+        dialogs.whileFileDialogShown = [&](QFileDialog *dialog) {
+            auto *details = dialog->findChild<QTreeView *>(u"treeView"_s);
+            auto *model = dialog->findChild<QFileSystemModel *>();
+            QVERIFY(details && model);
+            // Loading the folder runs in the background; the widening follows it.
+            QVERIFY(QTest::qWaitFor([&] { return details->model()->rowCount(details->rootIndex()) == 1; }));
+            QCoreApplication::processEvents();
+            QHeaderView *header = details->header();
+            const QAbstractItemView *view = details;
+            for (int column = 1; column < 4; ++column) {
+                if (header->sectionSize(column) < view->sizeHintForColumn(column))
+                    cut << column;
+            }
+            missingWidth = header->length() - details->viewport()->width();
+        };
+        dialogs.cancelFileDialog();
+        form.mnuOpenFileClick();
+
+        QCOMPARE(dialogs.fileDialogs.size(), 2);
+        QCOMPARE(cut, QList<int>{});
+        QVERIFY2(missingWidth <= 0, qPrintable(QString::number(missingWidth)));
     }
 
     void exitClosesTheMainAndListWindows()

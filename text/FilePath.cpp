@@ -1,4 +1,4 @@
-#include "ui/FilePath.h"
+#include "text/FilePath.h"
 
 #include <QFile>
 

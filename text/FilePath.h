@@ -4,5 +4,5 @@
 
 #include <filesystem>
 
-// A file name from a dialog as a path the core can open, Japanese names included.
+// A file name from a dialog or the command line as a path the core can open, Japanese names included.
 std::filesystem::path ToPath(const QString &fileName);

@@ -1,0 +1,180 @@
+#include "batch/BatchOptions.h"
+
+#include "text/SjisText.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <string>
+
+namespace {
+
+struct TagOption {
+    QString name;
+    std::string TagSettings::*open;
+    std::string TagSettings::*close;
+    QString openName; // as the window names the tags in its messages
+    QString closeName;
+};
+
+const TagOption kTagOptions[] = {
+    {QStringLiteral("reading-tags"), &TagSettings::YomiTag, &TagSettings::YomiToji,
+     QStringLiteral("読みのタグ"), QStringLiteral("読みの閉じタグ")},
+    {QStringLiteral("headword-tags"), &TagSettings::MidashiTag, &TagSettings::MidashiToji,
+     QStringLiteral("見出し語のタグ"), QStringLiteral("見出し語の閉じタグ")},
+};
+
+// Whether `argument` leaves the page's name to the argument after it: "-o",
+// "--output", or short options run together that end in "o" ("-no"), read the
+// way QCommandLineParser reads them.
+bool PageNameFollows(const QString &argument)
+{
+    if (argument == u"--output")
+        return true;
+    if (argument.size() < 2 || argument[0] != u'-' || argument[1] == u'-')
+        return false;
+    for (qsizetype i = 1; i < argument.size(); ++i)
+        if (argument[i] == u'o')
+            return i == argument.size() - 1; // otherwise the rest of the argument is the name
+    return false;
+}
+
+// QCommandLineParser gives an option one value, and the tag options take two
+// (OPEN CLOSE). Each pair is spelled out as the option given once per value,
+// so the parser itself still judges every argument.
+QStringList SpellOutTagPairs(const QStringList &arguments)
+{
+    QStringList spelled;
+    spelled.reserve(arguments.size());
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        spelled << argument;
+        if (i == 0 || optionsEnded)
+            continue;
+        if (argument == u"--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (PageNameFollows(argument)) {
+            if (i + 1 < arguments.size())
+                spelled << arguments[++i];
+            continue;
+        }
+        for (const TagOption &tag : kTagOptions) {
+            const QString spelledName = QStringLiteral("--") + tag.name;
+            qsizetype valuesLeft = 0;
+            if (argument == spelledName) {
+                spelled.removeLast();
+                valuesLeft = 2;
+            } else if (argument.startsWith(spelledName + u'=')) {
+                valuesLeft = 1;
+            }
+            for (; valuesLeft > 0 && i + 1 < arguments.size(); --valuesLeft)
+                spelled << spelledName + u'=' + arguments[++i];
+            if (valuesLeft == 2) // the option came last, with no value: let the parser say so
+                spelled << argument;
+        }
+    }
+    return spelled;
+}
+
+// The window's defaults, which the help shows.
+const TagSettings kDefaults;
+
+ParsedArguments Refusal(const QString &message)
+{
+    ParsedArguments parsed;
+    parsed.action = ParsedArguments::Action::Refuse;
+    parsed.message = message;
+    return parsed;
+}
+
+} // namespace
+
+ParsedArguments ParseBatchArguments(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Shift_JIS の単語帳を読みの五十音順に並べ替え、HTML辞書ページを書き出します。"));
+    // Help and version of our own: Qt's add "-?" and Qt's own options to the help.
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("この説明を表示します。"));
+    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                           QStringLiteral("バージョンを表示します。"));
+    const QCommandLineOption outputOption(
+        {QStringLiteral("o"), QStringLiteral("output")},
+        QStringLiteral("ページを書き出すファイル。省略すると標準出力に書きます。"),
+        QStringLiteral("PAGE.html"));
+    const QCommandLineOption noReadingOption({QStringLiteral("n"), QStringLiteral("no-reading")},
+                                             QStringLiteral("見出し語のある項目の読みを出力しません。"));
+    const QCommandLineOption readingTagsOption(
+        kTagOptions[0].name,
+        QStringLiteral("読みを囲む開きタグと閉じタグ(既定 %1 %2)。")
+            .arg(FromSjis(kDefaults.YomiTag), FromSjis(kDefaults.YomiToji)),
+        QStringLiteral("OPEN CLOSE"));
+    const QCommandLineOption headwordTagsOption(
+        kTagOptions[1].name,
+        QStringLiteral("見出し語を囲む開きタグと閉じタグ(既定 %1 %2)。")
+            .arg(FromSjis(kDefaults.MidashiTag), FromSjis(kDefaults.MidashiToji)),
+        QStringLiteral("OPEN CLOSE"));
+    const QCommandLineOption listOption(
+        {QStringLiteral("l"), QStringLiteral("list")},
+        QStringLiteral("ページの代わりに、並べ替えた表を UTF-8 のタブ区切りで標準出力に書きます"
+                       "(番号、読み、見出し語、品詞、ソートキー)。"));
+    parser.addOptions({helpOption, versionOption, outputOption, noReadingOption, readingTagsOption,
+                       headwordTagsOption, listOption});
+    parser.addPositionalArgument(QStringLiteral("WORDLIST"),
+                                 QStringLiteral("単語帳のファイル(Shift_JIS)。- なら標準入力から読みます。"));
+
+    if (!parser.parse(SpellOutTagPairs(arguments)))
+        return Refusal(parser.errorText());
+
+    ParsedArguments parsed;
+    if (parser.isSet(helpOption)) {
+        parsed.action = ParsedArguments::Action::ShowHelp;
+        parsed.helpText = parser.helpText();
+        return parsed;
+    }
+    if (parser.isSet(versionOption)) {
+        parsed.action = ParsedArguments::Action::ShowVersion;
+        return parsed;
+    }
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1)
+        return Refusal(positional.isEmpty() ? QStringLiteral("単語帳のファイルを指定してください。")
+                                            : QStringLiteral("単語帳のファイルは一つだけ指定してください: %1")
+                                                  .arg(positional.mid(1).join(u' ')));
+    BatchOptions &options = parsed.options;
+    options.wordList = positional.first();
+    if (parser.isSet(outputOption))
+        options.page = parser.value(outputOption);
+    options.list = parser.isSet(listOption);
+    if (options.list && options.page)
+        return Refusal(QStringLiteral("--list は表を標準出力に書くため、--output とは一緒に使えません。"));
+    options.tags.NonPhone = parser.isSet(noReadingOption);
+
+    for (const TagOption &tag : kTagOptions) {
+        if (!parser.isSet(tag.name))
+            continue;
+        const QStringList values = parser.values(tag.name);
+        if (values.size() != 2)
+            return Refusal(QStringLiteral("--%1 には開きタグと閉じタグを一つずつ、続けて指定してください。")
+                               .arg(tag.name));
+        const struct {
+            const QString &text;
+            const QString &name;
+            std::string TagSettings::*field;
+        } parts[] = {{values[0], tag.openName, tag.open}, {values[1], tag.closeName, tag.close}};
+        for (const auto &part : parts) {
+            SjisBytes bytes = ToSjis(part.text);
+            if (!bytes.ok())
+                return Refusal(UnwritableTagMessage(part.name, bytes.unencodable));
+            options.tags.*part.field = std::move(bytes.bytes);
+        }
+    }
+    parsed.action = ParsedArguments::Action::Run;
+    return parsed;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/JishoHtml.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What one run of quolma-html is asked to do.
+struct BatchOptions {
+    QString wordList;            // "-" reads standard input
+    std::optional<QString> page; // no page: the page goes to standard output
+    TagSettings tags;            // already Shift_JIS
+    bool list = false;           // print the sorted table instead of a page
+};
+
+struct ParsedArguments {
+    enum class Action {
+        Run,
+        ShowHelp,
+        ShowVersion,
+        Refuse // a usage error: `message` says why
+    };
+    Action action = Action::Refuse;
+    BatchOptions options;
+    QString message;
+    QString helpText;
+};
+
+// Reads the command line (arguments()[0] is the program). Nothing is opened here.
+ParsedArguments ParseBatchArguments(const QStringList &arguments);

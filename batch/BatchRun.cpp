@@ -1,0 +1,103 @@
+#include "batch/BatchRun.h"
+
+#include "batch/BatchOptions.h"
+#include "batch/HeadwordTable.h"
+#include "batch/StandardOutput.h"
+#include "batch/WordListInput.h"
+#include "core/Jisho.h"
+#include "core/JishoError.h"
+#include "core/JishoHtml.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <string>
+
+namespace {
+
+void PrintError(const QString &message)
+{
+    const QByteArray line =
+        (QCoreApplication::applicationName() + QStringLiteral(": ") + message + u'\n').toUtf8();
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+}
+
+// "NAME: reason", the way command-line tools name the file a message is about.
+QString FileMessage(const std::string &name, const std::string &reason)
+{
+    return QString::fromUtf8(name) + QStringLiteral(": ") + QString::fromUtf8(reason);
+}
+
+std::string NameOf(const QString &wordList)
+{
+    return wordList == u"-" ? std::string(kStandardInputName) : wordList.toStdString();
+}
+
+int Failed(const std::exception &failure)
+{
+    if (const auto *fileFailure = dynamic_cast<const JishoError *>(&failure))
+        PrintError(FileMessage(displayName(fileFailure->file()), fileFailure->reason()));
+    else if (dynamic_cast<const std::bad_alloc *>(&failure))
+        PrintError(QStringLiteral("メモリが足りません"));
+    else
+        PrintError(QString::fromUtf8(failure.what()));
+    return kBatchFileFailed;
+}
+
+int Run(const BatchOptions &options)
+{
+    // Also `-o words.txt - < words.txt`: the page would replace the word list.
+    if (options.page && IsSameFile(ToPath(*options.page), WordListFile(options.wordList))) {
+        PrintError(FileMessage(options.page->toStdString(), jisho_message::kSameAsWordList));
+        return kBatchUsageError;
+    }
+    try {
+        const std::string wordListName = NameOf(options.wordList);
+        LoadWordList(options.wordList,
+                     [&](const std::string &message) { PrintError(FileMessage(wordListName, message)); });
+        SortJisho();
+        if (options.list)
+            WriteStandardOutput(HeadwordTable(JishoEntries()).toStdString());
+        else if (options.page)
+            WriteJishoHtml(ToPath(*options.page), options.tags);
+        else
+            WriteStandardOutput(JishoHtml(JishoEntries(), options.tags));
+    } catch (const std::exception &failure) {
+        return Failed(failure);
+    }
+    return kBatchSucceeded;
+}
+
+int Print(const QString &text)
+{
+    try {
+        WriteStandardOutput(text.toStdString());
+    } catch (const std::exception &failure) {
+        return Failed(failure);
+    }
+    return kBatchSucceeded;
+}
+
+} // namespace
+
+int RunBatch(const QStringList &arguments)
+{
+    const ParsedArguments parsed = ParseBatchArguments(arguments);
+    switch (parsed.action) {
+    case ParsedArguments::Action::ShowHelp:
+        return Print(parsed.helpText);
+    case ParsedArguments::Action::ShowVersion:
+        return Print(QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() +
+                     u'\n');
+    case ParsedArguments::Action::Refuse:
+        PrintError(parsed.message);
+        PrintError(
+            QStringLiteral("使い方は %1 --help で表示されます。").arg(QCoreApplication::applicationName()));
+        return kBatchUsageError;
+    case ParsedArguments::Action::Run:
+        break;
+    }
+    return Run(parsed.options);
+}

@@ -1,0 +1,21 @@
+#include "batch/WordListInput.h"
+
+std::filesystem::path WordListFile(const QString &wordList)
+{
+#ifdef _WIN32
+    if (wordList == u"-")
+        return {};
+#else
+    if (wordList == u"-")
+        return "/dev/stdin";
+#endif
+    return ToPath(wordList);
+}
+
+void LoadWordList(const QString &wordList, const ShowErrorFn &showError)
+{
+    if (wordList == u"-")
+        ReadJishoStandardInput(showError);
+    else
+        ReadJishoFile(ToPath(wordList), showError);
+}

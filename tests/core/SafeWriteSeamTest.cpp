@@ -1,0 +1,367 @@
+// The page's way to the disk, watched and broken one system call at a time:
+// the order that makes a replace survive a power cut, every error branch, and
+// a process killed in mid-write.
+#include "core/JishoError.h"
+#include "core/JishoHtml.h"
+
+#include "ChildProcess.h"
+#include "LoadedWords.h"
+#include "SystemCallSeam.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using seam::Call;
+
+const std::string kEarlier = "the user's earlier page";
+
+// A full table: more slices than one gather write may take.
+class SafeWriteTest : public testing::Test {
+  protected:
+    void SetUp() override { loadWords(dir_, JishoCapacity); }
+    void TearDown() override { unloadWords(); }
+
+    std::string newPage() const { return JishoHtml(JishoEntries(), TagSettings{}); }
+    fs::path page() const { return dir_ / "page.html"; }
+
+    TempDir dir_;
+};
+
+std::ptrdiff_t firstIndex(const std::vector<std::string> &log, const std::string &prefix)
+{
+    const auto found = std::find_if(log.begin(), log.end(),
+                                    [&](const std::string &line) { return line.starts_with(prefix); });
+    return found == log.end() ? -1 : found - log.begin();
+}
+
+std::ptrdiff_t lastIndex(const std::vector<std::string> &log, const std::string &prefix)
+{
+    const auto found = std::find_if(log.rbegin(), log.rend(),
+                                    [&](const std::string &line) { return line.starts_with(prefix); });
+    return found == log.rend() ? -1 : log.rend() - found - 1;
+}
+
+std::string joined(const std::vector<std::string> &log)
+{
+    std::string text;
+    for (const std::string &line : log)
+        text += line + "\n";
+    return text;
+}
+
+struct OrderCase {
+    const char *name;
+    bool earlierPage;
+    std::vector<seam::Fault> faults; // a file system that lacks something
+    const char *creation;            // how the new file is made
+    const char *naming;              // how it takes the page's name
+};
+
+void PrintTo(const OrderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class DurableOrderTest : public SafeWriteTest, public testing::WithParamInterface<OrderCase> {};
+
+// The new bytes reach the disk before the page's name points at them, and
+// the folder reaches it after.
+TEST_P(DurableOrderTest, SyncsTheFileBeforeNamingItAndTheFolderAfter)
+{
+    if (GetParam().earlierPage)
+        writeBytes(page(), kEarlier);
+    const std::string report = inChild([&] {
+        seam::arm(GetParam().faults);
+        WriteJishoHtml(page(), TagSettings{});
+        return joined(seam::log());
+    });
+    std::vector<std::string> log;
+    for (std::size_t from = 0, to; (to = report.find('\n', from)) != std::string::npos; from = to + 1)
+        log.push_back(report.substr(from, to - from));
+    ASSERT_FALSE(log.empty()) << report;
+
+    const auto created = firstIndex(log, GetParam().creation);
+    const auto synced = firstIndex(log, "sync file");
+    const auto named = lastIndex(log, GetParam().naming);
+    const auto folderSynced = firstIndex(log, "sync folder");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "sync file"), 1) << report;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "sync folder"), 1) << report;
+    EXPECT_LT(lastIndex(log, "writev"), synced) << report;
+    EXPECT_TRUE(created >= 0 && created < synced && synced < named && named < folderSynced) << report;
+    EXPECT_EQ(readBytes(page()), newPage());
+    EXPECT_EQ(dir_.countEntries(), 2u) << "the word list and the page, nothing else";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, DurableOrderTest,
+                         testing::Values(OrderCase{"NewPage", false, {}, "create unnamed", "link"},
+                                         OrderCase{"EarlierPage", true, {}, "create unnamed", "rename"},
+                                         OrderCase{"NewPageWithoutUnnamedFiles",
+                                                   false,
+                                                   {{Call::CreateUnnamed, EOPNOTSUPP}},
+                                                   "create named",
+                                                   "rename"},
+                                         OrderCase{"EarlierPageWithoutUnnamedFiles",
+                                                   true,
+                                                   {{Call::CreateUnnamed, EOPNOTSUPP}},
+                                                   "create named",
+                                                   "rename"}),
+                         [](const testing::TestParamInfo<OrderCase> &info) { return info.param.name; });
+
+// A full table goes out in gather writes that each stay within the system's
+// limit, and the bytes are those of the page built in memory.
+TEST_F(SafeWriteTest, GatherWritesStayWithinTheSystemLimit)
+{
+    const std::string report = inChild([&] {
+        seam::arm();
+        WriteJishoHtml(page(), TagSettings{});
+        const auto log = seam::log();
+        return std::to_string(std::count(log.begin(), log.end(), "writev")) + " " +
+               std::to_string(seam::largestGather());
+    });
+    int writes = 0, widest = 0;
+    ASSERT_EQ(std::sscanf(report.c_str(), "%d %d", &writes, &widest), 2) << report;
+    EXPECT_GE(writes, 2) << "a full table has more slices than one gather write takes";
+    EXPECT_LE(widest, IOV_MAX);
+    EXPECT_EQ(readBytes(page()), newPage());
+}
+
+enum class PageAfter {
+    Earlier,
+    New,
+    None,
+    Partial, // the start of the new page, perhaps nothing
+};
+
+struct FaultCase {
+    const char *name;
+    bool earlierPage;
+    std::vector<seam::Fault> faults;
+    const char *reason; // nullptr: the write succeeds
+    PageAfter after;
+};
+
+void PrintTo(const FaultCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WriterFaultTest : public SafeWriteTest, public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(WriterFaultTest, ReportsAndLeavesAWholePage)
+{
+    const FaultCase &c = GetParam();
+    if (c.earlierPage)
+        writeBytes(page(), kEarlier);
+    const std::string report = inChild([&] {
+        seam::arm(c.faults);
+        WriteJishoHtml(page(), TagSettings{});
+        return std::string("ok");
+    });
+    EXPECT_EQ(report, c.reason ? c.reason : "ok");
+    switch (c.after) {
+    case PageAfter::Earlier:
+        EXPECT_EQ(readBytes(page()), kEarlier);
+        break;
+    case PageAfter::New:
+        EXPECT_EQ(readBytes(page()), newPage());
+        break;
+    case PageAfter::None:
+        EXPECT_FALSE(fs::exists(page()));
+        break;
+    case PageAfter::Partial:
+        EXPECT_TRUE(newPage().starts_with(readBytes(page())));
+        break;
+    }
+    EXPECT_EQ(dir_.countEntries(), c.after == PageAfter::None ? 1u : 2u) << "no temporary file stays behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, WriterFaultTest,
+    testing::Values(
+        FaultCase{"WriteError", true, {{Call::Writev, EIO}}, jisho_message::kWriteFailed, PageAfter::Earlier},
+        FaultCase{
+            "WriteErrorLater", false, {{Call::Writev, EIO, 1}}, jisho_message::kWriteFailed, PageAfter::None},
+        FaultCase{"DiskFull", true, {{Call::Writev, ENOSPC}}, jisho_message::kDiskFull, PageAfter::Earlier},
+        FaultCase{
+            "QuotaReached", true, {{Call::Writev, EDQUOT}}, jisho_message::kDiskFull, PageAfter::Earlier},
+        FaultCase{"FileTooLarge", false, {{Call::Writev, EFBIG}}, jisho_message::kTooLarge, PageAfter::None},
+        FaultCase{
+            "SyncError", true, {{Call::SyncFile, EIO}}, jisho_message::kWriteFailed, PageAfter::Earlier},
+        FaultCase{"SyncErrorOnNewPage",
+                  false,
+                  {{Call::SyncFile, EIO}},
+                  jisho_message::kWriteFailed,
+                  PageAfter::None},
+        FaultCase{
+            "CloseError", true, {{Call::CloseFile, EIO}}, jisho_message::kWriteFailed, PageAfter::Earlier},
+        FaultCase{"CloseErrorOnNewPage",
+                  false,
+                  {{Call::CloseFile, EIO}},
+                  jisho_message::kWriteFailed,
+                  PageAfter::None},
+        FaultCase{"LinkDiskFull", false, {{Call::Link, ENOSPC}}, jisho_message::kDiskFull, PageAfter::None},
+        FaultCase{"LinkDiskFullOverEarlier",
+                  true,
+                  {{Call::Link, ENOSPC}},
+                  jisho_message::kDiskFull,
+                  PageAfter::Earlier},
+        FaultCase{
+            "RenameError", true, {{Call::Rename, EIO}}, jisho_message::kWriteFailed, PageAfter::Earlier},
+        FaultCase{"CreateOnReadOnlyDisk",
+                  false,
+                  {{Call::CreateUnnamed, EROFS}},
+                  jisho_message::kReadOnlyDisk,
+                  PageAfter::None},
+        FaultCase{"CreateDiskFull",
+                  false,
+                  {{Call::CreateUnnamed, ENOSPC}},
+                  jisho_message::kDiskFull,
+                  PageAfter::None},
+        // The replaced page is in place; whether the folder's change is on the
+        // disk nobody can say, so the user hears of it.
+        FaultCase{
+            "FolderSyncError", true, {{Call::SyncFolder, EIO}}, jisho_message::kWriteFailed, PageAfter::New},
+        FaultCase{"FolderCannotBeSynced", true, {{Call::SyncFolder, EINVAL}}, nullptr, PageAfter::New},
+        // Ways round that end in a whole page.
+        FaultCase{"ShortWrites", false, {{.call = Call::Writev, .writeSome = 7}}, nullptr, PageAfter::New},
+        FaultCase{"InterruptedWrite",
+                  true,
+                  {{.call = Call::Writev, .error = EINTR, .once = true}},
+                  nullptr,
+                  PageAfter::New},
+        FaultCase{"NoUnnamedFiles", true, {{Call::CreateUnnamed, EOPNOTSUPP}}, nullptr, PageAfter::New},
+        FaultCase{"UnnamedFileCannotBeLinked", false, {{Call::Link, EACCES}}, nullptr, PageAfter::New},
+        FaultCase{"FolderRefusesNewFile", true, {{Call::CreateUnnamed, EACCES}}, nullptr, PageAfter::New},
+        FaultCase{"FolderRefusesRename", true, {{Call::Rename, EPERM}}, nullptr, PageAfter::New},
+        FaultCase{"FolderRefusesNewFileForNewPage",
+                  false,
+                  {{Call::CreateUnnamed, EACCES}},
+                  jisho_message::kNoAccess,
+                  PageAfter::None},
+        // Written in place, the page can only be as whole as the write was.
+        FaultCase{"InPlaceTruncateError",
+                  true,
+                  {{Call::CreateUnnamed, EACCES}, {Call::Truncate, EIO}},
+                  jisho_message::kWriteFailed,
+                  PageAfter::Earlier},
+        FaultCase{"InPlaceDiskFull",
+                  true,
+                  {{Call::CreateUnnamed, EACCES}, {Call::Writev, ENOSPC, 1}},
+                  jisho_message::kDiskFull,
+                  PageAfter::Partial},
+        FaultCase{"InPlaceSyncError",
+                  true,
+                  {{Call::Rename, EPERM}, {Call::SyncFile, EIO, 1}},
+                  jisho_message::kWriteFailed,
+                  PageAfter::New}),
+    [](const testing::TestParamInfo<FaultCase> &info) { return info.param.name; });
+
+struct KillCase {
+    const char *name;
+    bool earlierPage;
+};
+
+void PrintTo(const KillCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class KilledWriterTest : public SafeWriteTest, public testing::WithParamInterface<KillCase> {};
+
+// Killed between two gather writes, with part of the page written: the
+// folder holds what it held before, and nothing more.
+TEST_P(KilledWriterTest, LeavesNothingBehind)
+{
+    if (GetParam().earlierPage)
+        writeBytes(page(), kEarlier);
+    const std::size_t before = dir_.countEntries();
+    int stopped[2];
+    ASSERT_EQ(::pipe(stopped), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(stopped[0]);
+        seam::arm({{.call = Call::Writev, .passFirst = 1, .stopSignal = stopped[1]}});
+        try {
+            WriteJishoHtml(page(), TagSettings{});
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    ::close(stopped[1]);
+    char byte = 0;
+    const ssize_t got = ::read(stopped[0], &byte, 1);
+    ::close(stopped[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(got, 1) << "the writer never reached its second gather write";
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(dir_.countEntries(), before);
+    if (GetParam().earlierPage) {
+        EXPECT_EQ(readBytes(page()), kEarlier);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, KilledWriterTest,
+                         testing::Values(KillCase{"NewPage", false}, KillCase{"EarlierPage", true}),
+                         [](const testing::TestParamInfo<KillCase> &info) { return info.param.name; });
+
+struct ModeCase {
+    const char *name;
+    int earlierMode; // -1: no earlier page
+    bool earlierOwnedByNobody;
+    mode_t expected;
+};
+
+void PrintTo(const ModeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PageModeTest : public SafeWriteTest, public testing::WithParamInterface<ModeCase> {};
+
+// The new file is made with the page's final mode (never wider, not even
+// while it is written) and keeps the replaced page's owner and group.
+TEST_P(PageModeTest, NewFileHasTheFinalModeFromTheStart)
+{
+    const ModeCase &c = GetParam();
+    if (c.earlierMode >= 0) {
+        writeBytes(page(), kEarlier);
+        ASSERT_EQ(::chmod(page().c_str(), static_cast<mode_t>(c.earlierMode)), 0);
+        if (c.earlierOwnedByNobody && ::chown(page().c_str(), kNobody, kNobody) != 0)
+            GTEST_SKIP() << "cannot give a file away here";
+    }
+    const std::string report = inChild([&] {
+        ::umask(027);
+        seam::arm();
+        WriteJishoHtml(page(), TagSettings{});
+        return joined(seam::log());
+    });
+    char requested[32];
+    std::snprintf(requested, sizeof requested, "create unnamed %04o",
+                  static_cast<unsigned>(c.earlierMode >= 0 ? c.earlierMode : 0666));
+    EXPECT_NE(report.find(requested), std::string::npos) << report;
+    struct stat status {};
+    ASSERT_EQ(::stat(page().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.expected);
+    if (c.earlierOwnedByNobody) {
+        EXPECT_EQ(status.st_uid, kNobody);
+        EXPECT_EQ(status.st_gid, kNobody);
+    }
+    EXPECT_EQ(readBytes(page()), newPage());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PageModeTest,
+                         testing::Values(ModeCase{"NewPageTakesTheUmask", -1, false, 0640},
+                                         ModeCase{"EarlierModeKept", 0604, false, 0604},
+                                         ModeCase{"EarlierOwnerKept", 0664, true, 0664}),
+                         [](const testing::TestParamInfo<ModeCase> &info) { return info.param.name; });
+
+} // namespace

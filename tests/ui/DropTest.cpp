@@ -1,0 +1,157 @@
+#include "DialogCatcher.h"
+#include "WordListFile.h"
+
+#include "core/Jisho.h"
+#include "text/SjisText.h"
+#include "ui/Main.h"
+#include "ui/about.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kOneAtATime = u"単語帳は一度に一つだけ読み込めます。"_s;
+
+QStringList LoadedHeadwords()
+{
+    QStringList headwords;
+    for (const TJisho &entry : JishoEntries())
+        headwords << FromSjis(entry.MidashiGo);
+    return headwords;
+}
+
+// Drags `urls` over the window and drops them there, as a file manager does.
+// Returns whether the window took the drag.
+bool Drop(QWidget &window, const QList<QUrl> &urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint centre = window.rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    return drop.isAccepted();
+}
+} // namespace
+
+class DropTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void init()
+    {
+        ClearJisho();
+        JishoCount = 0;
+    }
+
+    void oneDroppedFileLoadsAsTheOpenCommandDoes()
+    {
+        WordListFolder folder;
+        DialogCatcher dialogs;
+        TForm1 form;
+        const QString wordList = folder.write(u"単語帳.txt"_s, WordList(u"*かさ#傘\n*あい#愛\n"_s));
+
+        QVERIFY(Drop(form, {QUrl::fromLocalFile(wordList)}));
+
+        QTRY_COMPARE(form.StatusPanel->text(), u"2語 読み込みました"_s);
+        QCOMPARE(LoadedHeadwords(), (QStringList{u"愛"_s, u"傘"_s}));
+        QVERIFY(form.M1->isEnabled());
+        QCOMPARE(dialogs.messageBoxes.size(), 0);
+        dialogs.cancelFileDialog();
+        form.mnuOpenFileClick(); // the open dialog starts with the dropped name
+        QCOMPARE(dialogs.fileDialogs.size(), 1);
+        QCOMPARE(dialogs.fileDialogs.first().name, u"単語帳.txt"_s);
+        QCOMPARE(dialogs.fileDialogs.first().folder, QFileInfo(wordList).absolutePath());
+    }
+
+    void failedDropShowsTheOpenCommandsMessageAndKeepsEverything()
+    {
+        WordListFolder folder;
+        DialogCatcher dialogs;
+        TForm1 form;
+        QVERIFY(Drop(form, {QUrl::fromLocalFile(folder.write(u"one.txt"_s, WordList(u"*あ#亜\n"_s)))}));
+        QTRY_COMPARE(form.StatusPanel->text(), u"1語 読み込みました"_s);
+
+        const QString missing = folder.path(u"ない.txt"_s);
+        QVERIFY(Drop(form, {QUrl::fromLocalFile(missing)}));
+
+        QTRY_COMPARE(dialogs.messageBoxes.size(), 1);
+        const DialogCatcher::MessageBox box = dialogs.messageBoxes.first();
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.title, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+        QVERIFY2(box.text.contains(u"ﾌｧｲﾙが見つかりません"_s), qPrintable(box.text));
+        QVERIFY2(box.text.contains(missing), qPrintable(box.text));
+        QCOMPARE(form.StatusPanel->text(), u"1語 読み込みました"_s);
+        QCOMPARE(LoadedHeadwords(), QStringList{u"亜"_s});
+    }
+
+    void moreThanOneWordListIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("dropped"); // names in the test's folder; "/" ends a folder
+        QTest::newRow("two files") << QStringList{u"a.txt"_s, u"b.txt"_s};
+        QTest::newRow("a folder") << QStringList{u"folder/"_s};
+        QTest::newRow("a file and a folder") << QStringList{u"a.txt"_s, u"folder/"_s};
+    }
+    void moreThanOneWordListIsRefused()
+    {
+        QFETCH(QStringList, dropped);
+        WordListFolder folder;
+        DialogCatcher dialogs;
+        TForm1 form;
+        QVERIFY(QDir(folder.path(QString())).mkpath(u"folder"_s));
+        folder.write(u"folder/c.txt"_s, WordList(u"*う#宇\n"_s));
+        QList<QUrl> urls;
+        for (const QString &name : dropped) {
+            if (!name.endsWith(u'/'))
+                folder.write(name, WordList(u"*あ#亜\n"_s));
+            urls << QUrl::fromLocalFile(folder.path(name));
+        }
+
+        Drop(form, urls);
+
+        QTRY_COMPARE(dialogs.messageBoxes.size(), 1);
+        const DialogCatcher::MessageBox box = dialogs.messageBoxes.first();
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.title, u"ｴﾗｰ"_s);
+        QVERIFY2(box.text.startsWith(kOneAtATime), qPrintable(box.text));
+        QCOMPARE(form.StatusPanel->text(), u"ファイルを読み込んでください"_s);
+        QCOMPARE(JishoCount, 0);
+        QVERIFY(!form.M1->isEnabled());
+    }
+
+    void nothingDropsWhileAModalWindowIsUp()
+    {
+        WordListFolder folder;
+        TForm1 form;
+        form.show();
+        const QString wordList = folder.write(u"one.txt"_s, WordList(u"*あ#亜\n"_s));
+        bool taken = true;
+        QTimer::singleShot(0, form.Form3.get(), [&] {
+            if (QTest::qWaitForWindowActive(form.Form3.get()))
+                taken = Drop(form, {QUrl::fromLocalFile(wordList)});
+            form.Form3->btnOK->click();
+        });
+        form.mnuAboutClick();
+
+        QVERIFY(!taken);
+        QCoreApplication::processEvents();
+        QCOMPARE(JishoCount, 0);
+        QCOMPARE(form.StatusPanel->text(), u"ファイルを読み込んでください"_s);
+    }
+};
+
+QTEST_MAIN(DropTest)
+#include "DropTest.moc"

@@ -1,0 +1,151 @@
+#include "DialogCatcher.h"
+#include "WordListFile.h"
+
+#include "ui/Main.h"
+#include "ui/QtTranslation.h"
+#include "ui/about.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+// The program's modal windows: what they let the window manager offer, and
+// that none of them can get lost while it blocks the main window.
+class ModalWindowsTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void noMinimiseOrMaximise_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("About") << u"About"_s;
+        QTest::newRow("error box") << u"error"_s;
+        QTest::newRow("information box") << u"information"_s;
+    }
+    void noMinimiseOrMaximise()
+    {
+        QFETCH(QString, window);
+        WordListFolder folder;
+        DialogCatcher dialogs;
+        TForm1 form;
+        Qt::WindowFlags flags;
+        if (window == u"About"_s) {
+            flags = form.Form3->windowFlags();
+        } else {
+            // A page in a missing folder fails; one beside it is written.
+            dialogs.chooseFile(folder.path(window == u"error"_s ? u"ない/page.html"_s : u"page.html"_s));
+            form.mnuHTMLClick();
+            QCOMPARE(dialogs.messageBoxes.size(), 1);
+            flags = dialogs.messageBoxes.first().flags;
+        }
+
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint)); // only the buttons asked for
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    }
+
+    void minimisedAboutComesBack_data()
+    {
+        QTest::addColumn<bool>("activateMainWindow");
+        QTest::newRow("at once") << false;
+        QTest::newRow("when the main window is activated") << true;
+    }
+    void minimisedAboutComesBack()
+    {
+        QFETCH(bool, activateMainWindow);
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        bool cameBack = false;
+        QTimer::singleShot(0, form.Form3.get(), [&] {
+            TForm3 *about = form.Form3.get();
+            if (QTest::qWaitForWindowActive(about)) {
+                about->showMinimized();
+                if (activateMainWindow)
+                    form.activateWindow();
+                cameBack = QTest::qWaitFor(
+                    [&] { return about->isVisible() && !about->isMinimized() && about->isActiveWindow(); });
+            }
+            about->btnOK->click();
+        });
+        form.mnuAboutClick();
+
+        QVERIFY(cameBack);
+    }
+
+    void modalWindowGoesDownAndComesBackWithTheMainWindow()
+    {
+        TForm1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        bool wentDown = false;
+        bool cameBack = false;
+        QTimer::singleShot(0, form.Form3.get(), [&] {
+            TForm3 *about = form.Form3.get();
+            if (QTest::qWaitForWindowExposed(about)) {
+                // The window manager may report the modal window minimised before its owner.
+                about->showMinimized();
+                form.showMinimized();
+                wentDown = QTest::qWaitFor([&] { return about->isMinimized() && form.isMinimized(); });
+                QCoreApplication::processEvents();
+                wentDown = wentDown && about->isMinimized();
+                form.showNormal();
+                cameBack = QTest::qWaitFor([&] { return !about->isMinimized() && about->isVisible(); });
+            }
+            about->btnOK->click();
+        });
+        form.mnuAboutClick();
+
+        QVERIFY(wentDown);
+        QVERIFY(cameBack);
+    }
+
+    void qtsOwnTextsInJapanese_data()
+    {
+        QTest::addColumn<bool>("translationInstalled");
+        QTest::addColumn<QString>("openTitle");
+        QTest::addColumn<QString>("saveTitle");
+        QTest::newRow("installed") << true << u"開く"_s << u"名前を付けて保存"_s;
+        QTest::newRow("missing: English, no error") << false << u"Open"_s << u"Save As"_s;
+    }
+    void qtsOwnTextsInJapanese()
+    {
+        QFETCH(bool, translationInstalled);
+        QFETCH(QString, openTitle);
+        QFETCH(QString, saveTitle);
+        QTemporaryDir empty;
+        DialogCatcher dialogs;
+
+        const auto translation = translationInstalled ? InstallQtJapanese() : InstallQtJapanese(empty.path());
+        QCOMPARE(translation != nullptr, translationInstalled);
+        QFileDialog open;
+        QFileDialog save;
+        save.setAcceptMode(QFileDialog::AcceptSave);
+
+        QCOMPARE(open.windowTitle(), openTitle);
+        QCOMPARE(save.windowTitle(), saveTitle);
+        QCOMPARE(dialogs.messageBoxes.size(), 0);
+    }
+
+    void messageBoxButtonStaysOkInJapanese()
+    {
+        const auto translation = InstallQtJapanese();
+        QVERIFY(translation);
+        WordListFolder folder;
+        DialogCatcher dialogs;
+        TForm1 form;
+        dialogs.chooseFile(folder.path(u"page.html"_s));
+        form.mnuHTMLClick();
+        QCOMPARE(dialogs.messageBoxes.size(), 1);
+        QCOMPARE(dialogs.messageBoxes.first().buttons, QStringList{u"OK"_s});
+    }
+};
+
+QTEST_MAIN(ModalWindowsTest)
+#include "ModalWindowsTest.moc"

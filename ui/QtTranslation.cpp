@@ -1,0 +1,12 @@
+#include "ui/QtTranslation.h"
+
+#include <QCoreApplication>
+
+std::unique_ptr<QTranslator> InstallQtJapanese(const QString &folder)
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_ja"), folder) ||
+        !QCoreApplication::installTranslator(translator.get()))
+        return nullptr;
+    return translator;
+}
