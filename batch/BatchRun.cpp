@@ -63,7 +63,7 @@ int Run(const BatchOptions &options)
         else if (options.page)
             WriteJishoHtml(ToPath(*options.page), options.tags);
         else
-            WriteStandardOutput(JishoHtml(JishoEntries(), options.tags));
+            WriteStandardOutput(JishoHtmlPieces(JishoEntries(), options.tags));
     } catch (const std::exception &failure) {
         return Failed(failure);
     }

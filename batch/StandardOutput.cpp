@@ -1,6 +1,7 @@
 #include "batch/StandardOutput.h"
 
 #include "core/JishoError.h"
+#include "core/SafeFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,13 +11,17 @@
 #include <io.h>
 #endif
 
+void WriteStandardOutput(std::span<const std::string_view> pieces)
+{
+    // Nothing of the program's own may wait in the stream's buffer behind the page.
+    if (std::fflush(stdout) != 0)
+        throw JishoError(reasonForWriteError(errno), kStandardOutputName);
+    WriteToStandardOutput(pieces, kStandardOutputName);
+}
+
 void WriteStandardOutput(std::string_view bytes)
 {
-    errno = 0;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
-    // The buffer's last part reaches the system only here, and may fail here.
-    if (!written || std::fflush(stdout) != 0)
-        throw JishoError(reasonForWriteError(errno), kStandardOutputName);
+    WriteStandardOutput(std::span(&bytes, 1));
 }
 
 void UseBinaryStandardStreams()

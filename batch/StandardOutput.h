@@ -1,13 +1,15 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 // The name standard output goes by in messages.
 inline constexpr const char *kStandardOutputName = "標準出力";
 
-// Writes `bytes` to standard output as they are and flushes them. A failed
-// write (a full disk, a closed device) raises JishoError, so a script never
-// takes a cut page for a whole one.
+// Writes `pieces` to standard output as they are, in one gather write. A
+// failed write (a full disk, a closed device) raises JishoError, so a script
+// never takes a cut page for a whole one.
+void WriteStandardOutput(std::span<const std::string_view> pieces);
 void WriteStandardOutput(std::string_view bytes);
 
 // Reads standard input and writes standard output as bytes, with no line-end

@@ -74,10 +74,8 @@ void WriteJishoHtml(const std::filesystem::path &fileName, const TagSettings &se
     WriteJishoHtml(fileName, JishoEntries(), settings);
 }
 
-void WriteJishoHtml(const std::filesystem::path &fileName, std::span<const TJisho> entries,
-                    const TagSettings &settings)
+std::vector<std::string_view> JishoHtmlPieces(std::span<const TJisho> entries, const TagSettings &settings)
 {
-    // Views only: the entries and the settings outlive the write.
     std::vector<std::string_view> pieces;
     emitPage(
         [&pieces](std::string_view piece) {
@@ -85,7 +83,13 @@ void WriteJishoHtml(const std::filesystem::path &fileName, std::span<const TJish
                 pieces.push_back(piece);
         },
         entries, settings);
-    WriteFileSafely(fileName, pieces);
+    return pieces;
+}
+
+void WriteJishoHtml(const std::filesystem::path &fileName, std::span<const TJisho> entries,
+                    const TagSettings &settings)
+{
+    WriteFileSafely(fileName, JishoHtmlPieces(entries, settings));
 }
 
 bool IsSameFile(const std::filesystem::path &page, const std::filesystem::path &wordList)

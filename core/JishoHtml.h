@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // The user's tags around readings and headwords, as Shift_JIS bytes.
 struct TagSettings {
@@ -18,6 +20,11 @@ struct TagSettings {
 // The HTML page for `entries`, as Shift_JIS bytes with CR LF line ends. Nothing
 // is escaped: entries may carry mark-up of their own.
 std::string JishoHtml(std::span<const TJisho> entries, const TagSettings &settings);
+
+// The same page as views, in order, into the entries, the settings and the
+// page's fixed text: a gather write sends it with no copy. The views last as
+// long as `entries` and `settings`.
+std::vector<std::string_view> JishoHtmlPieces(std::span<const TJisho> entries, const TagSettings &settings);
 
 // Writes the page for the loaded entries to `fileName`. The file is replaced
 // only once the whole page is written; on failure JishoError is raised and an

@@ -417,6 +417,11 @@ void WriteFileSafely(const fs::path &target, std::span<const std::string_view> p
     Replacement(target, pieces).run();
 }
 
+void WriteToStandardOutput(std::span<const std::string_view> pieces, const fs::path &shown)
+{
+    writeAll(STDOUT_FILENO, pieces, shown);
+}
+
 #else // _WIN32
 
 namespace {
@@ -572,6 +577,11 @@ void WriteFileSafely(const fs::path &target, std::span<const std::string_view> p
         failOpen(errnoFrom(error), path, target);
     }
     temporary.keep();
+}
+
+void WriteToStandardOutput(std::span<const std::string_view> pieces, const fs::path &shown)
+{
+    writeAll(::GetStdHandle(STD_OUTPUT_HANDLE), pieces, shown);
 }
 
 #endif

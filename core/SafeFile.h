@@ -22,3 +22,8 @@
 //
 // One of the places where the core talks to the operating system directly.
 void WriteFileSafely(const std::filesystem::path &target, std::span<const std::string_view> pieces);
+
+// Writes `pieces` to standard output as they are, in gather writes where the
+// system has them, with no copy of the bytes. Raises JishoError naming `shown`
+// when not all of them reach it (a full disk, a closed pipe).
+void WriteToStandardOutput(std::span<const std::string_view> pieces, const std::filesystem::path &shown);
