@@ -317,7 +317,7 @@ QUOLMA_VECTOR_TARGET inline void fill(std::string &form, __mmask16 keep, __m128i
 // in a reading of two-byte characters only), so a vowel is carried an even
 // number of lanes and one step fewer does.
 template <Source source, bool evenStarts>
-QUOLMA_VECTOR_TARGET [[gnu::always_inline]] inline ReadingForms formsOf(__m128i in, __mmask16 inText,
+[[gnu::always_inline]] QUOLMA_VECTOR_TARGET inline ReadingForms formsOf(__m128i in, __mmask16 inText,
                                                                         __mmask16 starts)
 {
     const __m128i next = _mm_srli_si128(in, 1); // each lane's following byte
