@@ -8,7 +8,11 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// The vector pass is built for x86-64 with GCC or clang, but not with GCC for
+// Windows, which does not align the stack for the wide registers it spills.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) &&                                      \
+    !(defined(_WIN32) && !defined(__clang__))
+#define QUOLMA_VECTOR_READINGS 1
 #include <immintrin.h>
 #endif
 
@@ -238,17 +242,16 @@ template <Source source> ReadingForms normalise(std::string_view text)
     return forms;
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define QUOLMA_VECTOR_READINGS 1
+#ifdef QUOLMA_VECTOR_READINGS
 #define QUOLMA_VECTOR_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2")))
 
 // The vector pass: a text of up to 15 bytes (so that both forms fit in a
 // string's inline buffer and nothing is allocated), one byte to a lane of one
-// register, every rule applied to all lanes at once, so that neither the
-// text's length nor its characters cost a branch. A lane that starts a
-// two-byte character carries that character's changes; the lane after it
-// carries the changed second byte; dropped characters are squeezed out at the
-// end.
+// register, every rule applied to all lanes at once, so that the text's
+// length costs no branch and its characters one, which nearly always goes the
+// same way. A lane that starts a two-byte character carries that
+// character's changes; the lane after it carries the changed second byte;
+// dropped characters are squeezed out at the end.
 constexpr std::size_t kVectorMax = kInline;
 
 // Second bytes 0x40 to 0xBF (of 0x83xx), where every fold and every vowel
