@@ -305,14 +305,14 @@ QUOLMA_VECTOR_TARGET inline std::uint32_t pairStarts(std::uint32_t lead, std::ui
     return ((evenRuns & even) | (oddRuns & ~even)) & beforeLast;
 }
 
-// `bytes` with the lanes not in `keep` squeezed out, into a form of room
-// enough, which then holds them.
+// `bytes` with the lanes not in `keep` squeezed out, into a form of
+// kInline characters. All 16 lanes are stored: `keep` holds at most 15, so
+// the last lane is zero, and lands on the form's terminating null.
 QUOLMA_VECTOR_TARGET inline void fill(std::string &form, __mmask16 keep, __m128i bytes)
 {
-    const auto count = static_cast<unsigned>(__builtin_popcount(keep));
-    _mm_mask_storeu_epi8(form.data(), static_cast<__mmask16>((1u << count) - 1),
-                         _mm_maskz_compress_epi8(keep, bytes));
-    form.resize(count);
+    static_assert(kVectorMax == kInline && kInline + 1 == sizeof(__m128i));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(form.data()), _mm_maskz_compress_epi8(keep, bytes));
+    form.resize(static_cast<unsigned>(__builtin_popcount(keep)));
 }
 
 // Both forms from the text's lanes, given the lanes that start a two-byte
