@@ -39,6 +39,19 @@ void BM_NormaliseReadings(benchmark::State &state)
 }
 BENCHMARK(BM_NormaliseReadings)->Unit(benchmark::kMillisecond);
 
+// The same through the scalar pass alone, which processors without the
+// vector pass take (the figure above is the vector pass where there is one).
+void BM_NormaliseReadingsScalar(benchmark::State &state)
+{
+    const auto &input = readings();
+    for (auto _ : state)
+        for (const std::string &reading : input)
+            benchmark::DoNotOptimize(
+                NormaliseReadingWith(ReadingPass::Scalar, reading, ReadingSource::AsTyped));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(input.size()));
+}
+BENCHMARK(BM_NormaliseReadingsScalar)->Unit(benchmark::kMillisecond);
+
 // The floor under the figure above: only copying each reading into two new
 // strings, which any normalisation that returns both forms must do.
 void BM_CopyReadingsTwice(benchmark::State &state)

@@ -8,6 +8,14 @@
 #include <cstring>
 #include <utility>
 
+// The vector pass is built for x86-64 with GCC or clang, but not with GCC for
+// Windows, which does not align the stack for the wide registers it spills.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) &&                                      \
+    !(defined(_WIN32) && !defined(__clang__))
+#define QUOLMA_VECTOR_READINGS 1
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr unsigned char kKatakanaHigh = 0x83; // high byte of every full-width katakana
@@ -234,19 +242,205 @@ template <Source source> ReadingForms normalise(std::string_view text)
     return forms;
 }
 
+#ifdef QUOLMA_VECTOR_READINGS
+#define QUOLMA_VECTOR_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx512vbmi2")))
+
+// The vector pass: a text of up to 15 bytes (so that both forms fit in a
+// string's inline buffer and nothing is allocated), one byte to a lane of one
+// register, every rule applied to all lanes at once, so that the text's
+// length costs no branch and its characters one, which nearly always goes the
+// same way. A lane that starts a two-byte character carries that
+// character's changes; the lane after it carries the changed second byte;
+// dropped characters are squeezed out at the end.
+constexpr std::size_t kVectorMax = kInline;
+
+// Second bytes 0x40 to 0xBF (of 0x83xx), where every fold and every vowel
+// lies, as two 64-byte halves of one 128-entry table.
+struct alignas(64) LowTable {
+    std::array<unsigned char, 128> bytes;
+};
+
+constexpr LowTable kVectorFold = [] {
+    LowTable table{};
+    for (unsigned i = 0; i < 128; ++i)
+        table.bytes[i] = kFold[0x40 + i];
+    return table;
+}();
+
+// The vowel a character leaves remembered, by its second byte before folding
+// (0 for none), so that it need not wait for the fold.
+constexpr LowTable kVectorVowel = [] {
+    LowTable table{};
+    for (unsigned i = 0; i < 128; ++i)
+        table.bytes[i] = kVowel[kFold[0x40 + i]];
+    return table;
+}();
+
+QUOLMA_VECTOR_TARGET inline __m128i splat(unsigned char byte)
+{
+    return _mm_set1_epi8(static_cast<char>(byte));
+}
+
+// Each lane of `index` (0 to 127) looked up in `table`.
+QUOLMA_VECTOR_TARGET inline __m128i lookUp(const LowTable &table, __m128i index)
+{
+    const __m512i low = _mm512_load_si512(table.bytes.data());
+    const __m512i high = _mm512_load_si512(table.bytes.data() + 64);
+    const __m512i found = _mm512_permutex2var_epi8(low, _mm512_zextsi128_si512(index), high);
+    return _mm512_maskz_extracti32x4_epi32(0xF, found, 0); // its low quarter, the text's lanes
+}
+
+// The lanes that start a two-byte character, from the lanes that hold a lead
+// byte: in each run of lead bytes the first starts one, the next is its second
+// byte, and so on by turns; the byte after the run is the second byte of the
+// run's last character, when that one is still open. A run's lanes go by
+// whether it begins at an even or an odd lane; adding a run's first bit
+// carries through the whole run and so clears it.
+QUOLMA_VECTOR_TARGET inline std::uint32_t pairStarts(std::uint32_t lead, std::uint32_t beforeLast)
+{
+    constexpr std::uint32_t even = 0x55555555;
+    const std::uint32_t runStarts = lead & ~(lead << 1);
+    const std::uint32_t evenRuns = lead & ~(lead + (runStarts & even));
+    const std::uint32_t oddRuns = lead & ~evenRuns;
+    return ((evenRuns & even) | (oddRuns & ~even)) & beforeLast;
+}
+
+// `bytes` with the lanes not in `keep` squeezed out, into a form of
+// kInline characters. All 16 lanes are stored: `keep` holds at most 15, so
+// the last lane is zero, and lands on the form's terminating null.
+QUOLMA_VECTOR_TARGET inline void fill(std::string &form, __mmask16 keep, __m128i bytes)
+{
+    static_assert(kVectorMax == kInline && kInline + 1 == sizeof(__m128i));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(form.data()), _mm_maskz_compress_epi8(keep, bytes));
+    form.resize(static_cast<unsigned>(__builtin_popcount(keep)));
+}
+
+// Both forms from the text's lanes, given the lanes that start a two-byte
+// character. With `evenStarts` every even lane but a last one starts one (as
+// in a reading of two-byte characters only), so a vowel is carried an even
+// number of lanes and one step fewer does.
+template <Source source, bool evenStarts>
+[[gnu::always_inline]] QUOLMA_VECTOR_TARGET inline ReadingForms formsOf(__m128i in, __mmask16 inText,
+                                                                        __mmask16 starts)
+{
+    const __m128i next = _mm_srli_si128(in, 1); // each lane's following byte
+    const auto seconds = static_cast<__mmask16>(starts << 1);
+
+    // The katakana: ぁ to ん move to 0x83, their second byte on by 0xA1, or
+    // by 0xA2 from む on, past 0x837F; ‐ goes.
+    __mmask16 hiragana = 0;
+    __mmask16 hyphens = 0;
+    if constexpr (source == Source::Reading) {
+        hiragana = _mm_mask_cmpeq_epi8_mask(starts, in, splat(0x82)) &
+                   _mm_cmple_epu8_mask(_mm_sub_epi8(next, splat(0x9F)), splat(0xF1 - 0x9F));
+        hyphens = _mm_mask_cmpeq_epi8_mask(starts, in, splat(kHyphen >> 8)) &
+                  _mm_cmpeq_epi8_mask(next, splat(kHyphen & 0xFF));
+    }
+    const __m128i shift =
+        _mm_mask_blend_epi8(_mm_cmpgt_epu8_mask(next, splat(0xDD)), splat(0xA1), splat(0xA2));
+    const __m128i kanaHigh = _mm_mask_mov_epi8(in, hiragana, splat(kKatakanaHigh));
+    const __m128i kanaLow = _mm_mask_add_epi8(next, hiragana, next, shift); // on a character's first lane
+    const __m128i kana =
+        _mm_mask_mov_epi8(kanaHigh, static_cast<__mmask16>(hiragana << 1), _mm_slli_si128(kanaLow, 1));
+
+    // The key: folds and vowels on 0x83, ー on 0x81.
+    const __m128i index = _mm_sub_epi8(kanaLow, splat(0x40));
+    const __mmask16 inTable = _mm_mask_cmpeq_epi8_mask(starts, kanaHigh, splat(kKatakanaHigh)) &
+                              _mm_cmplt_epu8_mask(index, splat(0x80));
+    __m128i vowel = _mm_maskz_mov_epi8(inTable, lookUp(kVectorVowel, index));
+    const __mmask16 longMarks = _mm_mask_cmpeq_epi8_mask(starts, kanaHigh, splat(kLongMark >> 8)) &
+                                _mm_cmpeq_epi8_mask(kanaLow, splat(kLongMark & 0xFF));
+    // Carry each vowel forward to every later lane until the next one: after
+    // these steps each lane holds the vowel of the last character at or
+    // before it that sets one (ー sets none, so it finds the one before it).
+    if constexpr (!evenStarts)
+        vowel = _mm_mask_mov_epi8(vowel, _mm_testn_epi8_mask(vowel, vowel), _mm_slli_si128(vowel, 1));
+    vowel = _mm_mask_mov_epi8(vowel, _mm_testn_epi8_mask(vowel, vowel), _mm_slli_si128(vowel, 2));
+    vowel = _mm_mask_mov_epi8(vowel, _mm_testn_epi8_mask(vowel, vowel), _mm_slli_si128(vowel, 4));
+    vowel = _mm_mask_mov_epi8(vowel, _mm_testn_epi8_mask(vowel, vowel), _mm_slli_si128(vowel, 8));
+    const __mmask16 remembered = _mm_mask_test_epi8_mask(longMarks, vowel, vowel);
+    const __mmask16 forgotten = longMarks & ~remembered;
+
+    __m128i keyLow = _mm_mask_mov_epi8(kanaLow, inTable, lookUp(kVectorFold, index));
+    keyLow = _mm_mask_mov_epi8(keyLow, longMarks, vowel);
+    __m128i key = _mm_mask_mov_epi8(kana, remembered, splat(kKatakanaHigh));
+    key = _mm_mask_mov_epi8(key, seconds, _mm_slli_si128(keyLow, 1));
+
+    const auto keepKana = static_cast<__mmask16>(inText & ~(hyphens | hyphens << 1));
+    const auto keepKey = static_cast<__mmask16>(keepKana & ~(forgotten | forgotten << 1));
+    ReadingForms forms{std::string(kInline, '\0'), std::string(kInline, '\0')};
+    fill(forms.katakana, keepKana, kana);
+    fill(forms.key, keepKey, key);
+    return forms;
+}
+
+template <Source source> QUOLMA_VECTOR_TARGET ReadingForms normaliseShort(std::string_view text)
+{
+    const auto inText = static_cast<__mmask16>((1u << text.size()) - 1);
+    const __m128i in = _mm_maskz_loadu_epi8(inText, text.data());
+    const __mmask16 lead =
+        _mm_mask_cmple_epu8_mask(inText, _mm_sub_epi8(in, splat(0x81)), splat(0x9F - 0x81)) |
+        _mm_mask_cmple_epu8_mask(inText, _mm_sub_epi8(in, splat(0xE0)), splat(0xFC - 0xE0));
+    // Where every even lane but a last one holds a lead byte, those lanes
+    // start the characters: known without waiting for the lead bytes, so the
+    // rest need not wait either, as the check is a branch that is nearly
+    // always taken the same way.
+    const auto even = static_cast<__mmask16>(0x5555 & (inText >> 1));
+    if ((lead & even) == even) [[likely]]
+        return formsOf<source, true>(in, inText, even);
+    return formsOf<source, false>(in, inText, static_cast<__mmask16>(pairStarts(lead, inText >> 1)));
+}
+
+// Checked once: the processor (and the system, which must save the wide
+// registers) offers every instruction the vector pass uses.
+const bool kVectorReadings = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+           __builtin_cpu_supports("avx512vbmi2");
+}();
+#endif
+
+template <Source source>
+[[gnu::always_inline]] inline ReadingForms normaliseWith(ReadingPass pass, std::string_view text)
+{
+#ifdef QUOLMA_VECTOR_READINGS
+    if (pass == ReadingPass::Best && kVectorReadings && text.size() <= kVectorMax)
+        return normaliseShort<source>(text);
+#else
+    (void)pass;
+#endif
+    return normalise<source>(text);
+}
+
 } // namespace
 
 std::string ToKatakana(std::string_view reading)
 {
-    return normalise<Source::Reading>(reading).katakana;
+    return normaliseWith<Source::Reading>(ReadingPass::Best, reading).katakana;
 }
 
 std::string ToSortKey(std::string_view katakana)
 {
-    return normalise<Source::Katakana>(katakana).key;
+    return normaliseWith<Source::Katakana>(ReadingPass::Best, katakana).key;
 }
 
 ReadingForms NormaliseReading(std::string_view reading)
 {
-    return normalise<Source::Reading>(reading);
+    return normaliseWith<Source::Reading>(ReadingPass::Best, reading);
+}
+
+ReadingForms NormaliseReadingWith(ReadingPass pass, std::string_view text, ReadingSource source)
+{
+    return source == ReadingSource::AsTyped ? normaliseWith<Source::Reading>(pass, text)
+                                            : normaliseWith<Source::Katakana>(pass, text);
+}
+
+bool HasVectorReadingPass()
+{
+#ifdef QUOLMA_VECTOR_READINGS
+    return kVectorReadings;
+#else
+    return false;
+#endif
 }

@@ -19,3 +19,19 @@ struct ReadingForms {
     std::string key;
 };
 ReadingForms NormaliseReading(std::string_view reading);
+
+// The text a normalisation starts from: a reading as typed (hiragana turned
+// into katakana, hyphens dropped), or katakana already, taken as it is, as
+// ToSortKey takes it.
+enum class ReadingSource { AsTyped, Katakana };
+
+// Which pass does the work. Best is what the functions above use: a vector
+// pass for short texts on processors with AVX-512 VBMI and VBMI2, the scalar
+// pass for everything else. Scalar forces the scalar pass everywhere, so that
+// tests and the fuzzer hold both passes to the same rules.
+enum class ReadingPass { Best, Scalar };
+
+ReadingForms NormaliseReadingWith(ReadingPass pass, std::string_view text, ReadingSource source);
+
+// Whether Best takes the vector pass for short texts on this processor.
+bool HasVectorReadingPass();

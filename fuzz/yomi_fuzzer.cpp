@@ -110,6 +110,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                "NormaliseReading of " + escaped(input) + " gave " + escaped(forms.katakana) + " and " +
                    escaped(forms.key) + ", expected " + escaped(katakana) + " and " + escaped(key));
 
+    // Each pass behind them, the vector one (where the processor has it) and
+    // the scalar one, gives what the rules give, from a reading as typed and
+    // from katakana alike.
+    for (const ReadingPass pass : {ReadingPass::Best, ReadingPass::Scalar}) {
+        const char *passName = pass == ReadingPass::Best ? "best" : "scalar";
+        const ReadingForms typed = NormaliseReadingWith(pass, input, ReadingSource::AsTyped);
+        FUZZ_CHECK(typed.katakana == expectedKatakana && typed.key == reference::toSortKey(expectedKatakana),
+                   std::string("the ") + passName + " pass of " + escaped(input) + " gave " +
+                       escaped(typed.katakana) + " and " + escaped(typed.key));
+        const std::string passKey = NormaliseReadingWith(pass, input, ReadingSource::Katakana).key;
+        FUZZ_CHECK(passKey == expectedKey, std::string("the ") + passName + " pass's key of " +
+                                               escaped(input) + " gave " + escaped(passKey) +
+                                               ", the rules give " + escaped(expectedKey));
+    }
+
     // Cut where the input's first byte says, at a character boundary.
     const std::size_t cut = boundaryFrom(input, size == 0 ? 0 : data[0] % (size + 1));
     const std::string_view head = input.substr(0, cut);

@@ -35,6 +35,12 @@ TEST_P(ToKatakanaTest, Converts)
     EXPECT_EQ(ToKatakana(GetParam().input), GetParam().expected);
 }
 
+TEST_P(ToKatakanaTest, ConvertsOnTheScalarPass)
+{
+    EXPECT_EQ(NormaliseReadingWith(ReadingPass::Scalar, GetParam().input, ReadingSource::AsTyped).katakana,
+              GetParam().expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Readings, ToKatakanaTest,
     testing::Values(Case{"Hiragana", sj("あいう"), sj("アイウ")},
@@ -61,6 +67,12 @@ class ToSortKeyTest : public testing::TestWithParam<Case> {};
 TEST_P(ToSortKeyTest, Folds)
 {
     EXPECT_EQ(ToSortKey(GetParam().input), GetParam().expected);
+}
+
+TEST_P(ToSortKeyTest, FoldsOnTheScalarPass)
+{
+    EXPECT_EQ(NormaliseReadingWith(ReadingPass::Scalar, GetParam().input, ReadingSource::Katakana).key,
+              GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,15 +112,56 @@ TEST(ReadingNormalisation, OnePassMatchesTheTwoSteps)
     }
 }
 
-// All three give what the rules, written out plainly, give.
+// All three, and each pass behind them, give what the rules, written out
+// plainly, give. (Where the processor has no vector pass, Best is the scalar
+// pass again.)
 void expectRulesFollowed(const std::string &input)
 {
     const std::string katakana = reference::toKatakana(input);
+    const std::string key = reference::toSortKey(katakana);
+    const std::string keyOfInput = reference::toSortKey(input);
     EXPECT_EQ(ToKatakana(input), katakana) << testing::PrintToString(input);
-    EXPECT_EQ(ToSortKey(input), reference::toSortKey(input)) << testing::PrintToString(input);
+    EXPECT_EQ(ToSortKey(input), keyOfInput) << testing::PrintToString(input);
     const auto [oneKatakana, oneKey] = NormaliseReading(input);
     EXPECT_EQ(oneKatakana, katakana) << testing::PrintToString(input);
-    EXPECT_EQ(oneKey, reference::toSortKey(katakana)) << testing::PrintToString(input);
+    EXPECT_EQ(oneKey, key) << testing::PrintToString(input);
+    for (const ReadingPass pass : {ReadingPass::Best, ReadingPass::Scalar}) {
+        const auto [passKatakana, passKey] = NormaliseReadingWith(pass, input, ReadingSource::AsTyped);
+        EXPECT_EQ(passKatakana, katakana) << testing::PrintToString(input);
+        EXPECT_EQ(passKey, key) << testing::PrintToString(input);
+        EXPECT_EQ(NormaliseReadingWith(pass, input, ReadingSource::Katakana).key, keyOfInput)
+            << testing::PrintToString(input);
+    }
+}
+
+// Every text of up to four pieces from a small set that holds each kind of
+// character the rules tell apart: ー and ‐, a kana that sets a vowel and one
+// that folds, hiragana either side of the gap at 0x837F, ン, a kanji, and
+// bytes that stand alone or start a pair with whatever follows them. After a
+// prefix or none, so that ー finds its vowel from near and far, and pairs
+// start on even and on odd bytes.
+TEST(ReadingNormalisation, EveryShortMixFollowsTheRules)
+{
+    const std::vector<std::string> pieces = {sj("ー"), sj("‐"), sj("カ"), sj("ガ"), sj("ぁ"), sj("む"),
+                                             sj("ン"), "a",     "\x82",   sj("ｱ"),  sj("漢")};
+    const std::string prefixes[] = {"", sj("ン漢漢"), "a" + sj("キ漢")};
+    std::vector<std::size_t> digits;
+    for (std::size_t count = 0; count <= 4; ++count) {
+        digits.assign(count, 0);
+        for (bool more = true; more;) {
+            std::string mix;
+            for (std::size_t d : digits)
+                mix += pieces[d];
+            for (const std::string &prefix : prefixes)
+                expectRulesFollowed(prefix + mix);
+            more = false;
+            for (std::size_t i = 0; i < count && !more; ++i) {
+                more = ++digits[i] < pieces.size();
+                if (!more)
+                    digits[i] = 0;
+            }
+        }
+    }
 }
 
 // Every two-byte character that starts with 0x81 to 0x84, plus two unchanged
