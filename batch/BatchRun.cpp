@@ -38,7 +38,7 @@ std::string NameOf(const QString &wordList)
 int Failed(const std::exception &failure)
 {
     if (const auto *fileFailure = dynamic_cast<const JishoError *>(&failure))
-        PrintError(FileMessage(displayName(fileFailure->file()), fileFailure->reason()));
+        PrintError(FileMessage(DisplayName(fileFailure->file()), fileFailure->reason()));
     else if (dynamic_cast<const std::bad_alloc *>(&failure))
         PrintError(QStringLiteral("メモリが足りません"));
     else

@@ -15,7 +15,7 @@ void WriteStandardOutput(std::span<const std::string_view> pieces)
 {
     // Nothing of the program's own may wait in the stream's buffer behind the page.
     if (std::fflush(stdout) != 0)
-        throw JishoError(reasonForWriteError(errno), kStandardOutputName);
+        throw JishoError(ReasonForWriteError(errno), kStandardOutputName);
     WriteToStandardOutput(pieces, kStandardOutputName);
 }
 

@@ -19,14 +19,14 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kMapFrom = std::size_t{4} << 20;
 
 #ifdef QUOLMA_PAGE_MAPPING
-std::size_t roundUp(std::size_t size, std::size_t unit)
+std::size_t RoundUp(std::size_t size, std::size_t unit)
 {
     if (size > SIZE_MAX - unit)
         throw std::bad_alloc();
     return (size + unit - 1) / unit * unit;
 }
 
-void adviseHugePages([[maybe_unused]] char *start, [[maybe_unused]] std::size_t size) noexcept
+void AdviseHugePages([[maybe_unused]] char *start, [[maybe_unused]] std::size_t size) noexcept
 {
 #ifdef MADV_HUGEPAGE
     // Only advice: where the system has no huge pages, plain pages serve.
@@ -35,7 +35,7 @@ void adviseHugePages([[maybe_unused]] char *start, [[maybe_unused]] std::size_t 
 }
 
 // `size` bytes, a multiple of kHugePage, starting at a multiple of kHugePage.
-char *mapAligned(std::size_t size)
+char *MapAligned(std::size_t size)
 {
     const std::size_t span = size + kHugePage;
     void *mapped = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -48,7 +48,7 @@ char *mapAligned(std::size_t size)
     if (const std::uintptr_t tail = start + span - (aligned + size); tail > 0)
         ::munmap(reinterpret_cast<void *>(aligned + size), tail);
     char *data = reinterpret_cast<char *>(aligned);
-    adviseHugePages(data, size);
+    AdviseHugePages(data, size);
     return data;
 }
 #endif
@@ -89,7 +89,7 @@ void ByteBuffer::grow(std::size_t capacity, std::size_t used)
     used = std::min(used, capacity_);
 #ifdef QUOLMA_PAGE_MAPPING
     if (capacity >= kMapFrom) {
-        capacity = roundUp(capacity, kHugePage);
+        capacity = RoundUp(capacity, kHugePage);
 #ifdef MREMAP_MAYMOVE
         if (mapped_) {
             // The system moves the pages themselves: nothing is copied.
@@ -98,11 +98,11 @@ void ByteBuffer::grow(std::size_t capacity, std::size_t used)
                 throw std::bad_alloc();
             data_ = static_cast<char *>(moved);
             capacity_ = capacity;
-            adviseHugePages(data_, capacity_);
+            AdviseHugePages(data_, capacity_);
             return;
         }
 #endif
-        char *fresh = mapAligned(capacity);
+        char *fresh = MapAligned(capacity);
         if (used > 0)
             std::memcpy(fresh, data_, used);
         release();
@@ -125,7 +125,7 @@ void ByteBuffer::trim([[maybe_unused]] std::size_t used) noexcept
 #ifdef QUOLMA_PAGE_MAPPING
     if (!mapped_)
         return;
-    const std::size_t keep = std::max(roundUp(used, kHugePage), kHugePage);
+    const std::size_t keep = std::max(RoundUp(used, kHugePage), kHugePage);
     if (keep < capacity_) {
         ::munmap(data_ + keep, capacity_ - keep);
         capacity_ = keep;

@@ -3,18 +3,18 @@
 #include <cerrno>
 #include <system_error>
 
-std::string displayName(const std::filesystem::path &file)
+std::string DisplayName(const std::filesystem::path &file)
 {
     const std::u8string name = file.u8string();
     return std::string(name.begin(), name.end());
 }
 
 JishoError::JishoError(const std::string &reason, const std::filesystem::path &file)
-    : std::runtime_error(reason + "\n" + displayName(file)), reason_(reason), file_(file)
+    : std::runtime_error(reason + "\n" + DisplayName(file)), reason_(reason), file_(file)
 {
 }
 
-const char *reasonForOpenError(int errorNumber, const std::filesystem::path &file)
+const char *ReasonForOpenError(int errorNumber, const std::filesystem::path &file)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -45,7 +45,7 @@ const char *reasonForOpenError(int errorNumber, const std::filesystem::path &fil
     }
 }
 
-const char *reasonForWriteError(int errorNumber)
+const char *ReasonForWriteError(int errorNumber)
 {
     switch (errorNumber) {
     case ENOSPC:

@@ -41,8 +41,8 @@ inline constexpr const char *kTooManyEntries = "ごめんなさい、このバ�
 
 // The reason that best explains a failed open or write of `file`, from the
 // system's error number and what the file system says about the path.
-const char *reasonForOpenError(int errorNumber, const std::filesystem::path &file);
-const char *reasonForWriteError(int errorNumber);
+const char *ReasonForOpenError(int errorNumber, const std::filesystem::path &file);
+const char *ReasonForWriteError(int errorNumber);
 
 // The path as UTF-8 text for messages.
-std::string displayName(const std::filesystem::path &file);
+std::string DisplayName(const std::filesystem::path &file);

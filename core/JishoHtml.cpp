@@ -21,7 +21,7 @@ constexpr std::string_view kParagraph = "<P>";
 // Emits the page piece by piece to `out(std::string_view)`, so that large
 // bodies go out as they stand, never copied into one document first. The
 // pieces are views into the entries, the tags and the constants above.
-template <typename Out> void emitPage(Out &&out, std::span<const TJisho> entries, const TagSettings &tags)
+template <typename Out> void EmitPage(Out &&out, std::span<const TJisho> entries, const TagSettings &tags)
 {
     for (std::string_view line : kHead) {
         out(line);
@@ -62,10 +62,10 @@ template <typename Out> void emitPage(Out &&out, std::span<const TJisho> entries
 std::string JishoHtml(std::span<const TJisho> entries, const TagSettings &settings)
 {
     std::size_t size = 0;
-    emitPage([&size](std::string_view piece) { size += piece.size(); }, entries, settings);
+    EmitPage([&size](std::string_view piece) { size += piece.size(); }, entries, settings);
     std::string page;
     page.reserve(size);
-    emitPage([&page](std::string_view piece) { page.append(piece); }, entries, settings);
+    EmitPage([&page](std::string_view piece) { page.append(piece); }, entries, settings);
     return page;
 }
 
@@ -77,7 +77,7 @@ void WriteJishoHtml(const std::filesystem::path &fileName, const TagSettings &se
 std::vector<std::string_view> JishoHtmlPieces(std::span<const TJisho> entries, const TagSettings &settings)
 {
     std::vector<std::string_view> pieces;
-    emitPage(
+    EmitPage(
         [&pieces](std::string_view piece) {
             if (!piece.empty())
                 pieces.push_back(piece);

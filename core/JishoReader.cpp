@@ -258,7 +258,7 @@ void Loader::takeEntryLine(std::size_t begin, std::size_t end)
             next = kYomi;
             break;
         default:
-            p += sjis::isLeadByte(bytes[p]) && p + 1 < end ? std::size_t{2} : std::size_t{1};
+            p += sjis::IsLeadByte(bytes[p]) && p + 1 < end ? std::size_t{2} : std::size_t{1};
             continue;
         }
         endRun(p);
@@ -334,7 +334,7 @@ TJishoTable Loader::finish(int &count)
 }
 
 // Makes a finished load the program's dictionary; nothing here can fail.
-void install(Loader &loader)
+void Install(Loader &loader)
 {
     int count = 0;
     TJishoTable table = loader.finish(count);
@@ -344,7 +344,7 @@ void install(Loader &loader)
 
 // A load that runs out of memory says so in the user's words; the table it
 // was building goes, and the program's table stays as it was.
-template <typename Load> void reportingMemory(const fs::path &name, Load &&load)
+template <typename Load> void ReportingMemory(const fs::path &name, Load &&load)
 {
     try {
         load();
@@ -381,65 +381,65 @@ class FileHandle {
 #ifdef _WIN32
 
 using FileStatus = struct _stat64;
-bool isRegular(const FileStatus &s)
+bool IsRegular(const FileStatus &s)
 {
     return (s.st_mode & _S_IFMT) == _S_IFREG;
 }
-bool isPipe(const FileStatus &s)
+bool IsPipe(const FileStatus &s)
 {
     return (s.st_mode & _S_IFMT) == _S_IFIFO;
 }
-bool isFolder(const FileStatus &s)
+bool IsFolder(const FileStatus &s)
 {
     return (s.st_mode & _S_IFMT) == _S_IFDIR;
 }
-int statusOf(int fd, FileStatus &s)
+int StatusOf(int fd, FileStatus &s)
 {
     return ::_fstat64(fd, &s);
 }
 
-long long readSome(int fd, std::span<char> room)
+long long ReadSome(int fd, std::span<char> room)
 {
     return ::_read(fd, room.data(), static_cast<unsigned>(std::min<std::size_t>(room.size(), INT_MAX)));
 }
 
-int openForReading(const fs::path &fileName)
+int OpenForReading(const fs::path &fileName)
 {
     return ::_wopen(fileName.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 
-void waitForWriter(int, const fs::path &) {}
-void readBlocking(int) {}
-void waitForInput(int) {}
+void WaitForWriter(int, const fs::path &) {}
+void ReadBlocking(int) {}
+void WaitForInput(int) {}
 
 #else
 
 using FileStatus = struct stat;
-bool isRegular(const FileStatus &s)
+bool IsRegular(const FileStatus &s)
 {
     return S_ISREG(s.st_mode);
 }
-bool isPipe(const FileStatus &s)
+bool IsPipe(const FileStatus &s)
 {
     return S_ISFIFO(s.st_mode);
 }
-bool isFolder(const FileStatus &s)
+bool IsFolder(const FileStatus &s)
 {
     return S_ISDIR(s.st_mode);
 }
-int statusOf(int fd, FileStatus &s)
+int StatusOf(int fd, FileStatus &s)
 {
     return ::fstat(fd, &s);
 }
 
-long long readSome(int fd, std::span<char> room)
+long long ReadSome(int fd, std::span<char> room)
 {
     return ::read(fd, room.data(), room.size());
 }
 
 // Without blocking: a named pipe with no writer would hold open() for good, and
 // opening some devices has effects of its own.
-int openForReading(const fs::path &fileName)
+int OpenForReading(const fs::path &fileName)
 {
     int fd;
     do
@@ -449,7 +449,7 @@ int openForReading(const fs::path &fileName)
 }
 
 // Waits a short while for a named pipe's first bytes (or its writer's leaving).
-void waitForWriter(int fd, const fs::path &name)
+void WaitForWriter(int fd, const fs::path &name)
 {
     const auto deadline = std::chrono::steady_clock::now() + kPipeWait;
     for (;;) {
@@ -468,14 +468,14 @@ void waitForWriter(int fd, const fs::path &name)
     }
 }
 
-void readBlocking(int fd)
+void ReadBlocking(int fd)
 {
     if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0 && (flags & O_NONBLOCK) != 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
 // Standard input may have been left non-blocking by whoever started us.
-void waitForInput(int fd)
+void WaitForInput(int fd)
 {
     pollfd waiting{fd, POLLIN, 0};
     ::poll(&waiting, 1, -1);
@@ -483,16 +483,16 @@ void waitForInput(int fd)
 
 #endif
 
-void readAll(int fd, Loader &loader, const fs::path &name)
+void ReadAll(int fd, Loader &loader, const fs::path &name)
 {
     for (;;) {
         const std::span<char> room = loader.room(kReadBlockSize);
-        const long long count = readSome(fd, room);
+        const long long count = ReadSome(fd, room);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                waitForInput(fd);
+                WaitForInput(fd);
                 continue;
             }
             throw JishoError(errno == EISDIR ? jisho_message::kIsFolder : jisho_message::kReadFailed, name);
@@ -507,52 +507,52 @@ void readAll(int fd, Loader &loader, const fs::path &name)
 
 void ReadJishoFile(const fs::path &fileName, const ShowErrorFn &showError)
 {
-    reportingMemory(fileName, [&] {
+    ReportingMemory(fileName, [&] {
         errno = 0;
-        const FileHandle file(openForReading(fileName));
+        const FileHandle file(OpenForReading(fileName));
         if (const int error = errno; file.get() < 0) // a socket has nothing to open: ENXIO
             throw JishoError(error == ENXIO ? jisho_message::kNotAWordListFile
-                                            : reasonForOpenError(error, fileName),
+                                            : ReasonForOpenError(error, fileName),
                              fileName);
         FileStatus status{};
-        if (statusOf(file.get(), status) != 0)
+        if (StatusOf(file.get(), status) != 0)
             throw JishoError(jisho_message::kReadFailed, fileName);
-        if (isFolder(status))
+        if (IsFolder(status))
             throw JishoError(jisho_message::kIsFolder, fileName);
-        if (isPipe(status))
-            waitForWriter(file.get(), fileName);
-        else if (!isRegular(status)) // a device or a socket may never end
+        if (IsPipe(status))
+            WaitForWriter(file.get(), fileName);
+        else if (!IsRegular(status)) // a device or a socket may never end
             throw JishoError(jisho_message::kNotAWordListFile, fileName);
-        readBlocking(file.get());
+        ReadBlocking(file.get());
 
-        Loader loader(showError, isRegular(status) ? static_cast<std::size_t>(status.st_size) : 0);
-        readAll(file.get(), loader, fileName);
-        install(loader);
+        Loader loader(showError, IsRegular(status) ? static_cast<std::size_t>(status.st_size) : 0);
+        ReadAll(file.get(), loader, fileName);
+        Install(loader);
     });
 }
 
 void ReadJishoStandardInput(const ShowErrorFn &showError)
 {
     const fs::path name = u8"標準入力";
-    reportingMemory(name, [&] {
+    ReportingMemory(name, [&] {
 #ifdef _WIN32
         ::_setmode(0, _O_BINARY);
 #endif
         FileStatus status{};
-        if (statusOf(0, status) != 0)
+        if (StatusOf(0, status) != 0)
             throw JishoError(jisho_message::kReadFailed, name);
-        if (isFolder(status))
+        if (IsFolder(status))
             throw JishoError(jisho_message::kIsFolder, name);
-        Loader loader(showError, isRegular(status) ? static_cast<std::size_t>(status.st_size) : 0);
-        readAll(0, loader, name);
-        install(loader);
+        Loader loader(showError, IsRegular(status) ? static_cast<std::size_t>(status.st_size) : 0);
+        ReadAll(0, loader, name);
+        Install(loader);
     });
 }
 
 void ReadJishoStream(std::istream &in, const ShowErrorFn &showError, std::size_t blockSize)
 {
     blockSize = std::max<std::size_t>(blockSize, 1);
-    reportingMemory({}, [&] {
+    ReportingMemory({}, [&] {
         Loader loader(showError, 0);
         while (in) {
             const std::span<char> room = loader.room(blockSize);
@@ -562,6 +562,6 @@ void ReadJishoStream(std::istream &in, const ShowErrorFn &showError, std::size_t
             if (!loader.take(static_cast<std::size_t>(in.gcount())))
                 break;
         }
-        install(loader);
+        Install(loader);
     });
 }

@@ -26,7 +26,7 @@ namespace {
 
 // A temporary name whose length never depends on the target's, so that any
 // name valid for the page stays valid for the work on it.
-std::string shortTemporaryName()
+std::string ShortTemporaryName()
 {
     static std::mt19937_64 random{std::random_device{}()};
     static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -38,14 +38,14 @@ std::string shortTemporaryName()
 
 constexpr int kNameAttempts = 100;
 
-[[noreturn]] void failOpen(int error, const fs::path &file, const fs::path &shown)
+[[noreturn]] void FailOpen(int error, const fs::path &file, const fs::path &shown)
 {
-    throw JishoError(reasonForOpenError(error, file), shown);
+    throw JishoError(ReasonForOpenError(error, file), shown);
 }
 
-[[noreturn]] void failWrite(int error, const fs::path &shown)
+[[noreturn]] void FailWrite(int error, const fs::path &shown)
 {
-    throw JishoError(reasonForWriteError(error), shown);
+    throw JishoError(ReasonForWriteError(error), shown);
 }
 
 } // namespace
@@ -122,13 +122,13 @@ struct Target {
 
 // Follows links one by one, so that a link naming a file that does not exist
 // yet leads to that file rather than being replaced itself.
-Target resolveLinks(const fs::path &name)
+Target ResolveLinks(const fs::path &name)
 {
     Target target{name};
     for (int links = 0;; ++links) {
         if (::lstat(target.path.c_str(), &target.status) != 0) {
             if (errno != ENOENT)
-                failOpen(errno, target.path, name);
+                FailOpen(errno, target.path, name);
             return target; // a new file; a missing folder shows when it is created
         }
         if (!S_ISLNK(target.status.st_mode)) {
@@ -140,17 +140,17 @@ Target resolveLinks(const fs::path &name)
         std::error_code ec;
         const fs::path next = fs::read_symlink(target.path, ec);
         if (ec)
-            failOpen(ec.value(), target.path, name);
+            FailOpen(ec.value(), target.path, name);
         target.path = target.path.parent_path() / next; // an absolute link replaces the folder
     }
 }
 
-bool refusesNewFile(int error)
+bool RefusesNewFile(int error)
 {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-void writeBatch(int fd, std::vector<iovec> &batch, const fs::path &shown)
+void WriteBatch(int fd, std::vector<iovec> &batch, const fs::path &shown)
 {
     iovec *slice = batch.data();
     std::size_t left = batch.size();
@@ -159,7 +159,7 @@ void writeBatch(int fd, std::vector<iovec> &batch, const fs::path &shown)
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            failWrite(written < 0 ? errno : EIO, shown);
+            FailWrite(written < 0 ? errno : EIO, shown);
         auto done = static_cast<std::size_t>(written);
         while (left > 0 && done >= slice->iov_len) {
             done -= slice->iov_len;
@@ -174,7 +174,7 @@ void writeBatch(int fd, std::vector<iovec> &batch, const fs::path &shown)
 }
 
 // One gather write per batch of slices, never a copy of the bytes.
-void writeAll(int fd, std::span<const std::string_view> pieces, const fs::path &shown)
+void WriteAll(int fd, std::span<const std::string_view> pieces, const fs::path &shown)
 {
     std::vector<iovec> batch;
     batch.reserve(std::min(pieces.size(), kMaxSlices));
@@ -184,12 +184,12 @@ void writeAll(int fd, std::span<const std::string_view> pieces, const fs::path &
         for (; next != pieces.end() && batch.size() < kMaxSlices; ++next)
             if (!next->empty())
                 batch.push_back({const_cast<char *>(next->data()), next->size()});
-        writeBatch(fd, batch, shown);
+        WriteBatch(fd, batch, shown);
     }
 }
 
 // Gives an unnamed file a name in `folder`; the error met, or 0.
-int linkUnnamed(int fd, int folder, const char *name)
+int LinkUnnamed(int fd, int folder, const char *name)
 {
 #ifdef __linux__
     // Through /proc any user may do it; AT_EMPTY_PATH needs a privilege.
@@ -209,7 +209,7 @@ int linkUnnamed(int fd, int folder, const char *name)
 class Replacement {
   public:
     Replacement(const fs::path &shown, std::span<const std::string_view> pieces)
-        : shown_(shown), pieces_(pieces), target_(resolveLinks(shown))
+        : shown_(shown), pieces_(pieces), target_(ResolveLinks(shown))
     {
         if (target_.exists) {
             if (S_ISDIR(target_.status.st_mode))
@@ -223,7 +223,7 @@ class Replacement {
             // is the way to write in place if the folder refuses the rest.
             const int fd = ::openat(AT_FDCWD, target_.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY, 0);
             if (fd < 0)
-                failOpen(errno, target_.path, shown_);
+                FailOpen(errno, target_.path, shown_);
             page_ = FileDescriptor(fd);
             mode_ = target_.status.st_mode & 07777;
         }
@@ -236,7 +236,7 @@ class Replacement {
             fd = ::openat(AT_FDCWD, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
 #endif
         if (fd < 0)
-            failOpen(errno, target_.path, shown_);
+            FailOpen(errno, target_.path, shown_);
         folder_ = FileDescriptor(fd);
         leaf_ = target_.path.filename().string();
     }
@@ -266,14 +266,14 @@ class Replacement {
         if (fd < 0) {
             if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
                 return Outcome::Unsupported;
-            if (refusesNewFile(errno))
+            if (RefusesNewFile(errno))
                 return refused(errno);
-            failOpen(errno, target_.path, shown_);
+            FailOpen(errno, target_.path, shown_);
         }
         FileDescriptor file(fd);
         fillAndSync(file.get());
         if (!target_.exists) {
-            const int error = linkUnnamed(file.get(), folder_.get(), leaf_.c_str());
+            const int error = LinkUnnamed(file.get(), folder_.get(), leaf_.c_str());
             if (error == 0) {
                 NameInFolder page(folder_.get(), leaf_);
                 closeAndCheck(file);
@@ -287,8 +287,8 @@ class Replacement {
         std::string name;
         int error = EEXIST;
         for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt) {
-            name = shortTemporaryName();
-            error = linkUnnamed(file.get(), folder_.get(), name.c_str());
+            name = ShortTemporaryName();
+            error = LinkUnnamed(file.get(), folder_.get(), name.c_str());
         }
         if (error != 0)
             return linkFailed(error);
@@ -306,7 +306,7 @@ class Replacement {
         // write the page again under a name of its own.
         if (error == ENOENT || error == EACCES || error == EPERM || error == EOPNOTSUPP)
             return Outcome::Unsupported;
-        failWrite(error, shown_);
+        FailWrite(error, shown_);
     }
 
     Outcome throughNamedFile()
@@ -314,17 +314,17 @@ class Replacement {
         std::string name;
         int fd = -1;
         for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
-            name = shortTemporaryName();
+            name = ShortTemporaryName();
             fd = ::openat(folder_.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                           mode_);
             if (fd < 0 && errno != EEXIST) {
-                if (refusesNewFile(errno))
+                if (RefusesNewFile(errno))
                     return refused(errno);
-                failOpen(errno, target_.path, shown_);
+                FailOpen(errno, target_.path, shown_);
             }
         }
         if (fd < 0)
-            failWrite(EEXIST, shown_);
+            FailWrite(EEXIST, shown_);
         FileDescriptor file(fd);
         NameInFolder temporary(folder_.get(), name);
         fillAndSync(file.get());
@@ -338,7 +338,7 @@ class Replacement {
             // A sticky folder refuses to replace someone else's file.
             if ((errno == EACCES || errno == EPERM) && page_)
                 return refused(errno);
-            failWrite(errno, shown_);
+            FailWrite(errno, shown_);
         }
         temporary.keep();
         syncFolder();
@@ -350,21 +350,21 @@ class Replacement {
     void inPlace()
     {
         if (!page_)
-            failOpen(refusal_, target_.path, shown_);
+            FailOpen(refusal_, target_.path, shown_);
         if (::ftruncate(page_.get(), 0) != 0)
-            failWrite(errno, shown_);
-        writeAll(page_.get(), pieces_, shown_);
+            FailWrite(errno, shown_);
+        WriteAll(page_.get(), pieces_, shown_);
         if (::fsync(page_.get()) != 0)
-            failWrite(errno, shown_);
+            FailWrite(errno, shown_);
         closeAndCheck(page_);
     }
 
     void fillAndSync(int fd)
     {
         keepOwnerAndMode(fd);
-        writeAll(fd, pieces_, shown_);
+        WriteAll(fd, pieces_, shown_);
         if (::fsync(fd) != 0)
-            failWrite(errno, shown_);
+            FailWrite(errno, shown_);
     }
 
     // The replaced page's owner, group and mode. The file was made with the
@@ -389,7 +389,7 @@ class Replacement {
     void closeAndCheck(FileDescriptor &file)
     {
         if (const int error = file.close(); error != 0)
-            failWrite(error, shown_);
+            FailWrite(error, shown_);
     }
 
     void syncFolder()
@@ -397,7 +397,7 @@ class Replacement {
         // A folder opened only to be entered cannot be forced; some file
         // systems cannot force folders at all.
         if (::fsync(folder_.get()) != 0 && errno != EBADF && errno != EINVAL)
-            failWrite(errno, shown_);
+            FailWrite(errno, shown_);
     }
 
     const fs::path &shown_;
@@ -419,14 +419,14 @@ void WriteFileSafely(const fs::path &target, std::span<const std::string_view> p
 
 void WriteToStandardOutput(std::span<const std::string_view> pieces, const fs::path &shown)
 {
-    writeAll(STDOUT_FILENO, pieces, shown);
+    WriteAll(STDOUT_FILENO, pieces, shown);
 }
 
 #else // _WIN32
 
 namespace {
 
-int errnoFrom(DWORD error)
+int ErrnoFrom(DWORD error)
 {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -469,7 +469,7 @@ class FileHandle {
     int close()
     {
         const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
-        return ::CloseHandle(handle) ? 0 : errnoFrom(::GetLastError());
+        return ::CloseHandle(handle) ? 0 : ErrnoFrom(::GetLastError());
     }
 
   private:
@@ -495,36 +495,36 @@ class TemporaryFile {
 };
 
 // A plain loop of writes: Windows has no gather write for ordinary files.
-void writeAll(HANDLE file, std::span<const std::string_view> pieces, const fs::path &shown)
+void WriteAll(HANDLE file, std::span<const std::string_view> pieces, const fs::path &shown)
 {
     for (std::string_view piece : pieces) {
         while (!piece.empty()) {
             const auto chunk = static_cast<DWORD>(std::min<std::size_t>(piece.size(), DWORD{1} << 30));
             DWORD written = 0;
             if (!::WriteFile(file, piece.data(), chunk, &written, nullptr) || written == 0)
-                failWrite(errnoFrom(::GetLastError()), shown);
+                FailWrite(ErrnoFrom(::GetLastError()), shown);
             piece.remove_prefix(written);
         }
     }
 }
 
-void writeAndFlush(FileHandle &file, std::span<const std::string_view> pieces, const fs::path &shown)
+void WriteAndFlush(FileHandle &file, std::span<const std::string_view> pieces, const fs::path &shown)
 {
-    writeAll(file.get(), pieces, shown);
+    WriteAll(file.get(), pieces, shown);
     if (!::FlushFileBuffers(file.get()))
-        failWrite(errnoFrom(::GetLastError()), shown);
+        FailWrite(ErrnoFrom(::GetLastError()), shown);
     if (const int error = file.close(); error != 0)
-        failWrite(error, shown);
+        FailWrite(error, shown);
 }
 
 // The file emptied and written, as a plain write leaves it.
-void writeInPlace(const fs::path &path, std::span<const std::string_view> pieces, const fs::path &shown)
+void WriteInPlace(const fs::path &path, std::span<const std::string_view> pieces, const fs::path &shown)
 {
     FileHandle page(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, TRUNCATE_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!page)
-        failOpen(errnoFrom(::GetLastError()), path, shown);
-    writeAndFlush(page, pieces, shown);
+        FailOpen(ErrnoFrom(::GetLastError()), path, shown);
+    WriteAndFlush(page, pieces, shown);
 }
 
 } // namespace
@@ -549,39 +549,39 @@ void WriteFileSafely(const fs::path &target, std::span<const std::string_view> p
         FileHandle probe(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!probe)
-            failOpen(errnoFrom(::GetLastError()), path, target);
+            FailOpen(ErrnoFrom(::GetLastError()), path, target);
     }
 
     HANDLE handle = INVALID_HANDLE_VALUE;
     fs::path temporaryPath;
     DWORD error = ERROR_FILE_EXISTS;
     for (int attempt = 0; attempt < kNameAttempts && error == ERROR_FILE_EXISTS; ++attempt) {
-        temporaryPath = path.parent_path() / shortTemporaryName();
+        temporaryPath = path.parent_path() / ShortTemporaryName();
         handle = ::CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
         error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
     }
     if (handle == INVALID_HANDLE_VALUE) {
         if (exists && (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT))
-            return writeInPlace(path, pieces, target);
-        failOpen(errnoFrom(error), path, target);
+            return WriteInPlace(path, pieces, target);
+        FailOpen(ErrnoFrom(error), path, target);
     }
     FileHandle file(handle);
     TemporaryFile temporary(temporaryPath);
-    writeAndFlush(file, pieces, target);
+    WriteAndFlush(file, pieces, target);
     if (!::MoveFileExW(temporary.path().c_str(), path.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = ::GetLastError();
         if (exists && error == ERROR_ACCESS_DENIED)
-            return writeInPlace(path, pieces, target);
-        failOpen(errnoFrom(error), path, target);
+            return WriteInPlace(path, pieces, target);
+        FailOpen(ErrnoFrom(error), path, target);
     }
     temporary.keep();
 }
 
 void WriteToStandardOutput(std::span<const std::string_view> pieces, const fs::path &shown)
 {
-    writeAll(::GetStdHandle(STD_OUTPUT_HANDLE), pieces, shown);
+    WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), pieces, shown);
 }
 
 #endif

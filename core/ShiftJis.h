@@ -8,15 +8,15 @@
 // text; every other byte, half-width katakana included, stands alone.
 namespace sjis {
 
-constexpr bool isLeadByte(unsigned char b) noexcept
+constexpr bool IsLeadByte(unsigned char b) noexcept
 {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
 // Length in bytes (1 or 2) of the character that starts at `pos` of `text`.
-constexpr std::size_t charLength(std::string_view text, std::size_t pos) noexcept
+constexpr std::size_t CharLength(std::string_view text, std::size_t pos) noexcept
 {
-    return isLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
+    return IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
 }
 
 } // namespace sjis

@@ -65,7 +65,7 @@ enum class Source { Reading, Katakana };
 
 // A two-byte character as the 16-bit number its two bytes make in memory, so
 // that it is loaded and stored whole whatever the machine's byte order.
-constexpr std::uint16_t inMemory(unsigned high, unsigned low)
+constexpr std::uint16_t InMemory(unsigned high, unsigned low)
 {
     return static_cast<std::uint16_t>(std::endian::native == std::endian::little ? low << 8 | high
                                                                                  : high << 8 | low);
@@ -92,7 +92,7 @@ constexpr std::uint32_t kAll = 0xFFFFFFFF;
 constexpr unsigned kRememberedLength = 16; // bit where the remembered key's length sits
 
 // The rules, for the character `code` (high byte first) of a text of `source`.
-constexpr PairStep stepFor(unsigned code, Source source)
+constexpr PairStep StepFor(unsigned code, Source source)
 {
     unsigned kana = code;
     if (source == Source::Reading && kana >= 0x829F && kana <= 0x82F1) // ぁ to ん
@@ -102,7 +102,7 @@ constexpr PairStep stepFor(unsigned code, Source source)
     step.pair = 1;
     if (source == Source::Reading && kana == kHyphen)
         return step; // gone from both forms
-    auto bytes = [](unsigned w) { return inMemory(w >> 8, w & 0xFF); };
+    auto bytes = [](unsigned w) { return InMemory(w >> 8, w & 0xFF); };
     unsigned key = kana;
     step.keyLength = 2;
     if (kana >> 8 == kKatakanaHigh) {
@@ -132,7 +132,7 @@ constexpr unsigned kPageCount = 5;
 constexpr std::array<unsigned char, 256> kPageOf = [] {
     std::array<unsigned char, 256> pages{};
     for (unsigned b = 0; b < 256; ++b)
-        pages[b] = static_cast<unsigned char>(!sjis::isLeadByte(static_cast<unsigned char>(b)) ? kAlonePage
+        pages[b] = static_cast<unsigned char>(!sjis::IsLeadByte(static_cast<unsigned char>(b)) ? kAlonePage
                                               : b >= 0x81 && b <= 0x83                         ? b - 0x80
                                                                        : kUnchangedPage);
     return pages;
@@ -144,9 +144,9 @@ template <Source source>
 constexpr StepTable kSteps = [] {
     StepTable steps{};
     for (unsigned low = 0; low < 256; ++low) {
-        steps[kUnchangedPage * 256 + low] = stepFor(0x8800 | low, source); // a kanji
+        steps[kUnchangedPage * 256 + low] = StepFor(0x8800 | low, source); // a kanji
         for (unsigned high = 0x81; high <= 0x83; ++high)
-            steps[kPageOf[high] * 256 + low] = stepFor(high << 8 | low, source);
+            steps[kPageOf[high] * 256 + low] = StepFor(high << 8 | low, source);
         steps[kAlonePage * 256 + low].vowelKept = kAll;
     }
     return steps;
@@ -161,7 +161,7 @@ struct Progress {
 
 // One two-byte character: writes two bytes to each form, then counts only
 // those that belong, so that no character takes a branch of its own.
-inline void stepPair(const PairStep &step, const unsigned char *pair, char *kana, char *key, Progress &at)
+inline void StepPair(const PairStep &step, const unsigned char *pair, char *kana, char *key, Progress &at)
 {
     std::uint16_t bytes;
     std::memcpy(&bytes, pair, 2);
@@ -187,7 +187,7 @@ constexpr std::size_t kInline = 15;
 // standing alone) goes through again character by character.
 constexpr std::size_t kFixed = 14;
 
-inline std::string room(std::size_t size)
+inline std::string Room(std::size_t size)
 {
     return size <= kInline ? std::string(kInline, '\0') : std::string(size, '\0');
 }
@@ -195,11 +195,11 @@ inline std::string room(std::size_t size)
 // Both forms of `text`, read as `source`, in one pass with the stepping rule.
 // A character's writes stay inside what the text has read so far, so each
 // form's room is enough.
-template <Source source> ReadingForms normalise(std::string_view text)
+template <Source source> ReadingForms Normalise(std::string_view text)
 {
     const auto *in = reinterpret_cast<const unsigned char *>(text.data());
     const std::size_t size = text.size();
-    ReadingForms forms{room(size), room(size)};
+    ReadingForms forms{Room(size), Room(size)};
     char *kana = forms.katakana.data();
     char *key = forms.key.data();
     Progress at;
@@ -217,7 +217,7 @@ template <Source source> ReadingForms normalise(std::string_view text)
                 (reinterpret_cast<std::uintptr_t>(kZeros) & ~inside));
             const PairStep &step = kSteps<source>[kPageOf[pair[0]] * 256u + pair[1]];
             pairs += step.pair;
-            stepPair(step, pair, kana, key, at);
+            StepPair(step, pair, kana, key, at);
         }
         if (2 * pairs == size) {
             forms.katakana.resize(at.kanaLength);
@@ -233,7 +233,7 @@ template <Source source> ReadingForms normalise(std::string_view text)
             key[at.keyLength++] = static_cast<char>(in[p]);
             ++p;
         } else {
-            stepPair(kSteps<source>[page * 256u + in[p + 1]], in + p, kana, key, at);
+            StepPair(kSteps<source>[page * 256u + in[p + 1]], in + p, kana, key, at);
             p += 2;
         }
     }
@@ -276,13 +276,13 @@ constexpr LowTable kVectorVowel = [] {
     return table;
 }();
 
-QUOLMA_VECTOR_TARGET inline __m128i splat(unsigned char byte)
+QUOLMA_VECTOR_TARGET inline __m128i Splat(unsigned char byte)
 {
     return _mm_set1_epi8(static_cast<char>(byte));
 }
 
 // Each lane of `index` (0 to 127) looked up in `table`.
-QUOLMA_VECTOR_TARGET inline __m128i lookUp(const LowTable &table, __m128i index)
+QUOLMA_VECTOR_TARGET inline __m128i LookUp(const LowTable &table, __m128i index)
 {
     const __m512i low = _mm512_load_si512(table.bytes.data());
     const __m512i high = _mm512_load_si512(table.bytes.data() + 64);
@@ -296,7 +296,7 @@ QUOLMA_VECTOR_TARGET inline __m128i lookUp(const LowTable &table, __m128i index)
 // run's last character, when that one is still open. A run's lanes go by
 // whether it begins at an even or an odd lane; adding a run's first bit
 // carries through the whole run and so clears it.
-QUOLMA_VECTOR_TARGET inline std::uint32_t pairStarts(std::uint32_t lead, std::uint32_t beforeLast)
+QUOLMA_VECTOR_TARGET inline std::uint32_t PairStarts(std::uint32_t lead, std::uint32_t beforeLast)
 {
     constexpr std::uint32_t even = 0x55555555;
     const std::uint32_t runStarts = lead & ~(lead << 1);
@@ -308,7 +308,7 @@ QUOLMA_VECTOR_TARGET inline std::uint32_t pairStarts(std::uint32_t lead, std::ui
 // `bytes` with the lanes not in `keep` squeezed out, into a form of
 // kInline characters. All 16 lanes are stored: `keep` holds at most 15, so
 // the last lane is zero, and lands on the form's terminating null.
-QUOLMA_VECTOR_TARGET inline void fill(std::string &form, __mmask16 keep, __m128i bytes)
+QUOLMA_VECTOR_TARGET inline void Fill(std::string &form, __mmask16 keep, __m128i bytes)
 {
     static_assert(kVectorMax == kInline && kInline + 1 == sizeof(__m128i));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(form.data()), _mm_maskz_compress_epi8(keep, bytes));
@@ -320,7 +320,7 @@ QUOLMA_VECTOR_TARGET inline void fill(std::string &form, __mmask16 keep, __m128i
 // in a reading of two-byte characters only), so a vowel is carried an even
 // number of lanes and one step fewer does.
 template <Source source, bool evenStarts>
-[[gnu::always_inline]] QUOLMA_VECTOR_TARGET inline ReadingForms formsOf(__m128i in, __mmask16 inText,
+[[gnu::always_inline]] QUOLMA_VECTOR_TARGET inline ReadingForms FormsOf(__m128i in, __mmask16 inText,
                                                                         __mmask16 starts)
 {
     const __m128i next = _mm_srli_si128(in, 1); // each lane's following byte
@@ -331,25 +331,25 @@ template <Source source, bool evenStarts>
     __mmask16 hiragana = 0;
     __mmask16 hyphens = 0;
     if constexpr (source == Source::Reading) {
-        hiragana = _mm_mask_cmpeq_epi8_mask(starts, in, splat(0x82)) &
-                   _mm_cmple_epu8_mask(_mm_sub_epi8(next, splat(0x9F)), splat(0xF1 - 0x9F));
-        hyphens = _mm_mask_cmpeq_epi8_mask(starts, in, splat(kHyphen >> 8)) &
-                  _mm_cmpeq_epi8_mask(next, splat(kHyphen & 0xFF));
+        hiragana = _mm_mask_cmpeq_epi8_mask(starts, in, Splat(0x82)) &
+                   _mm_cmple_epu8_mask(_mm_sub_epi8(next, Splat(0x9F)), Splat(0xF1 - 0x9F));
+        hyphens = _mm_mask_cmpeq_epi8_mask(starts, in, Splat(kHyphen >> 8)) &
+                  _mm_cmpeq_epi8_mask(next, Splat(kHyphen & 0xFF));
     }
     const __m128i shift =
-        _mm_mask_blend_epi8(_mm_cmpgt_epu8_mask(next, splat(0xDD)), splat(0xA1), splat(0xA2));
-    const __m128i kanaHigh = _mm_mask_mov_epi8(in, hiragana, splat(kKatakanaHigh));
+        _mm_mask_blend_epi8(_mm_cmpgt_epu8_mask(next, Splat(0xDD)), Splat(0xA1), Splat(0xA2));
+    const __m128i kanaHigh = _mm_mask_mov_epi8(in, hiragana, Splat(kKatakanaHigh));
     const __m128i kanaLow = _mm_mask_add_epi8(next, hiragana, next, shift); // on a character's first lane
     const __m128i kana =
         _mm_mask_mov_epi8(kanaHigh, static_cast<__mmask16>(hiragana << 1), _mm_slli_si128(kanaLow, 1));
 
     // The key: folds and vowels on 0x83, ー on 0x81.
-    const __m128i index = _mm_sub_epi8(kanaLow, splat(0x40));
-    const __mmask16 inTable = _mm_mask_cmpeq_epi8_mask(starts, kanaHigh, splat(kKatakanaHigh)) &
-                              _mm_cmplt_epu8_mask(index, splat(0x80));
-    __m128i vowel = _mm_maskz_mov_epi8(inTable, lookUp(kVectorVowel, index));
-    const __mmask16 longMarks = _mm_mask_cmpeq_epi8_mask(starts, kanaHigh, splat(kLongMark >> 8)) &
-                                _mm_cmpeq_epi8_mask(kanaLow, splat(kLongMark & 0xFF));
+    const __m128i index = _mm_sub_epi8(kanaLow, Splat(0x40));
+    const __mmask16 inTable = _mm_mask_cmpeq_epi8_mask(starts, kanaHigh, Splat(kKatakanaHigh)) &
+                              _mm_cmplt_epu8_mask(index, Splat(0x80));
+    __m128i vowel = _mm_maskz_mov_epi8(inTable, LookUp(kVectorVowel, index));
+    const __mmask16 longMarks = _mm_mask_cmpeq_epi8_mask(starts, kanaHigh, Splat(kLongMark >> 8)) &
+                                _mm_cmpeq_epi8_mask(kanaLow, Splat(kLongMark & 0xFF));
     // Carry each vowel forward to every later lane until the next one: after
     // these steps each lane holds the vowel of the last character at or
     // before it that sets one (ー sets none, so it finds the one before it).
@@ -361,34 +361,34 @@ template <Source source, bool evenStarts>
     const __mmask16 remembered = _mm_mask_test_epi8_mask(longMarks, vowel, vowel);
     const __mmask16 forgotten = longMarks & ~remembered;
 
-    __m128i keyLow = _mm_mask_mov_epi8(kanaLow, inTable, lookUp(kVectorFold, index));
+    __m128i keyLow = _mm_mask_mov_epi8(kanaLow, inTable, LookUp(kVectorFold, index));
     keyLow = _mm_mask_mov_epi8(keyLow, longMarks, vowel);
-    __m128i key = _mm_mask_mov_epi8(kana, remembered, splat(kKatakanaHigh));
+    __m128i key = _mm_mask_mov_epi8(kana, remembered, Splat(kKatakanaHigh));
     key = _mm_mask_mov_epi8(key, seconds, _mm_slli_si128(keyLow, 1));
 
     const auto keepKana = static_cast<__mmask16>(inText & ~(hyphens | hyphens << 1));
     const auto keepKey = static_cast<__mmask16>(keepKana & ~(forgotten | forgotten << 1));
     ReadingForms forms{std::string(kInline, '\0'), std::string(kInline, '\0')};
-    fill(forms.katakana, keepKana, kana);
-    fill(forms.key, keepKey, key);
+    Fill(forms.katakana, keepKana, kana);
+    Fill(forms.key, keepKey, key);
     return forms;
 }
 
-template <Source source> QUOLMA_VECTOR_TARGET ReadingForms normaliseShort(std::string_view text)
+template <Source source> QUOLMA_VECTOR_TARGET ReadingForms NormaliseShort(std::string_view text)
 {
     const auto inText = static_cast<__mmask16>((1u << text.size()) - 1);
     const __m128i in = _mm_maskz_loadu_epi8(inText, text.data());
     const __mmask16 lead =
-        _mm_mask_cmple_epu8_mask(inText, _mm_sub_epi8(in, splat(0x81)), splat(0x9F - 0x81)) |
-        _mm_mask_cmple_epu8_mask(inText, _mm_sub_epi8(in, splat(0xE0)), splat(0xFC - 0xE0));
+        _mm_mask_cmple_epu8_mask(inText, _mm_sub_epi8(in, Splat(0x81)), Splat(0x9F - 0x81)) |
+        _mm_mask_cmple_epu8_mask(inText, _mm_sub_epi8(in, Splat(0xE0)), Splat(0xFC - 0xE0));
     // Where every even lane but a last one holds a lead byte, those lanes
     // start the characters: known without waiting for the lead bytes, so the
     // rest need not wait either, as the check is a branch that is nearly
     // always taken the same way.
     const auto even = static_cast<__mmask16>(0x5555 & (inText >> 1));
     if ((lead & even) == even) [[likely]]
-        return formsOf<source, true>(in, inText, even);
-    return formsOf<source, false>(in, inText, static_cast<__mmask16>(pairStarts(lead, inText >> 1)));
+        return FormsOf<source, true>(in, inText, even);
+    return FormsOf<source, false>(in, inText, static_cast<__mmask16>(PairStarts(lead, inText >> 1)));
 }
 
 // Checked once: the processor (and the system, which must save the wide
@@ -402,38 +402,38 @@ const bool kVectorReadings = [] {
 #endif
 
 template <Source source>
-[[gnu::always_inline]] inline ReadingForms normaliseWith(ReadingPass pass, std::string_view text)
+[[gnu::always_inline]] inline ReadingForms NormaliseWith(ReadingPass pass, std::string_view text)
 {
 #ifdef QUOLMA_VECTOR_READINGS
     if (pass == ReadingPass::Best && kVectorReadings && text.size() <= kVectorMax)
-        return normaliseShort<source>(text);
+        return NormaliseShort<source>(text);
 #else
     (void)pass;
 #endif
-    return normalise<source>(text);
+    return Normalise<source>(text);
 }
 
 } // namespace
 
 std::string ToKatakana(std::string_view reading)
 {
-    return normaliseWith<Source::Reading>(ReadingPass::Best, reading).katakana;
+    return NormaliseWith<Source::Reading>(ReadingPass::Best, reading).katakana;
 }
 
 std::string ToSortKey(std::string_view katakana)
 {
-    return normaliseWith<Source::Katakana>(ReadingPass::Best, katakana).key;
+    return NormaliseWith<Source::Katakana>(ReadingPass::Best, katakana).key;
 }
 
 ReadingForms NormaliseReading(std::string_view reading)
 {
-    return normaliseWith<Source::Reading>(ReadingPass::Best, reading);
+    return NormaliseWith<Source::Reading>(ReadingPass::Best, reading);
 }
 
 ReadingForms NormaliseReadingWith(ReadingPass pass, std::string_view text, ReadingSource source)
 {
-    return source == ReadingSource::AsTyped ? normaliseWith<Source::Reading>(pass, text)
-                                            : normaliseWith<Source::Katakana>(pass, text);
+    return source == ReadingSource::AsTyped ? NormaliseWith<Source::Reading>(pass, text)
+                                            : NormaliseWith<Source::Katakana>(pass, text);
 }
 
 bool HasVectorReadingPass()

@@ -28,7 +28,7 @@ inline std::string toKatakana(std::string_view reading)
 {
     std::string out;
     for (std::size_t p = 0; p < reading.size();) {
-        if (sjis::charLength(reading, p) == 1) {
+        if (sjis::CharLength(reading, p) == 1) {
             out.push_back(reading[p++]);
             continue;
         }
@@ -85,7 +85,7 @@ inline std::string toSortKey(std::string_view katakana)
     std::string out;
     unsigned remembered = 0; // none
     for (std::size_t p = 0; p < katakana.size();) {
-        if (sjis::charLength(katakana, p) == 1) {
+        if (sjis::CharLength(katakana, p) == 1) {
             out.push_back(katakana[p++]);
             continue;
         }

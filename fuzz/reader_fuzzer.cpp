@@ -85,7 +85,7 @@ Load model(std::string_view input)
         Fields &entry = (*fields)[static_cast<std::size_t>(++n)];
         std::string *field = &entry.yomi[0];
         for (std::size_t p = 1; p < line.size();) {
-            const std::size_t length = sjis::charLength(line, p);
+            const std::size_t length = sjis::CharLength(line, p);
             const char b = line[p];
             if (length == 1 && (b == '*' || b == '#' || b == '@'))
                 field = b == '*' ? &entry.yomi[0] : b == '#' ? &entry.midashi : &entry.hinshi;
@@ -143,8 +143,8 @@ void checkInvariants(const Load &load, const std::string &how)
             FUZZ_CHECK(field.find_first_of("\r\n\x1A") == std::string_view::npos, where);
         // A switch byte is never stored as a character of its own.
         for (std::string_view field : {e.Yomi[0], e.MidashiGo, e.Hinshi})
-            for (std::size_t p = 0; p < field.size(); p += sjis::charLength(field, p))
-                FUZZ_CHECK(sjis::charLength(field, p) == 2 ||
+            for (std::size_t p = 0; p < field.size(); p += sjis::CharLength(field, p))
+                FUZZ_CHECK(sjis::CharLength(field, p) == 2 ||
                                (field[p] != '*' && field[p] != '#' && field[p] != '@'),
                            where);
     }

@@ -37,7 +37,7 @@ Shape shapeOf(std::string_view text)
 {
     Shape shape;
     for (std::size_t p = 0; p < text.size();) {
-        if (sjis::charLength(text, p) == 2) {
+        if (sjis::CharLength(text, p) == 2) {
             ++shape.pairRuns.back();
             p += 2;
         } else {
@@ -77,7 +77,7 @@ std::size_t boundaryFrom(std::string_view text, std::size_t pos)
 {
     std::size_t p = 0;
     while (p < pos)
-        p += sjis::charLength(text, p);
+        p += sjis::CharLength(text, p);
     return p;
 }
 

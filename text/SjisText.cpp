@@ -17,10 +17,10 @@ bool EndsInLoneLeadByte(std::string_view bytes)
     std::size_t pos = 0;
     std::size_t last = 0;
     while (pos < bytes.size()) {
-        last = sjis::charLength(bytes, pos);
+        last = sjis::CharLength(bytes, pos);
         pos += last;
     }
-    return last == 1 && sjis::isLeadByte(static_cast<unsigned char>(bytes.back()));
+    return last == 1 && sjis::IsLeadByte(static_cast<unsigned char>(bytes.back()));
 }
 
 // Where the JIS X 0208 mapping that Linux and macOS input methods follow and
@@ -41,7 +41,7 @@ constexpr JisOnlyCharacter kJisOnlyCharacters[] = {
     {u'\u2014', {'\x81', '\x5C'}}, // EM DASH
 };
 
-const JisOnlyCharacter *findJisOnly(QStringView character)
+const JisOnlyCharacter *FindJisOnly(QStringView character)
 {
     if (character.size() != 1)
         return nullptr;
@@ -72,7 +72,7 @@ SjisBytes ToSjis(QStringView text)
         // One whole code point at a time, so a surrogate pair is judged and named as one character.
         const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QStringView character = text.mid(i, length);
-        if (const JisOnlyCharacter *jis = findJisOnly(character)) {
+        if (const JisOnlyCharacter *jis = FindJisOnly(character)) {
             result.bytes.append(jis->bytes, 2);
             i += length;
             continue;

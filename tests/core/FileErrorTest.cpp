@@ -66,7 +66,7 @@ TEST_P(ReadFailureTest, ReportsAndKeepsTheEarlierLoad)
         FAIL() << "the load should have failed";
     } catch (const JishoError &e) {
         EXPECT_STREQ(e.reason().c_str(), GetParam().reason);
-        EXPECT_EQ(std::string(e.what()), std::string(GetParam().reason) + "\n" + displayName(input));
+        EXPECT_EQ(std::string(e.what()), std::string(GetParam().reason) + "\n" + DisplayName(input));
     }
     expectEarlierLoadKept();
 }
