@@ -6,6 +6,7 @@
 // table first, bits 2-3: which tags), then a word list.
 
 #include "FuzzCheck.h"
+#include "ScratchFolder.h"
 
 #include "core/JishoHtml.h"
 #include "core/JishoReader.h"
@@ -29,24 +30,7 @@ namespace {
 
 using fuzzcheck::escaped;
 
-// A folder of this run's own, removed when the run ends.
-class ScratchFolder {
-  public:
-    ScratchFolder()
-        : path_(fs::temp_directory_path() / ("quolma-html-fuzz-" + std::to_string(std::random_device{}())))
-    {
-        fs::create_directories(path_);
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path &path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using fuzzcheck::ScratchFolder;
 
 TagSettings settingsFor(std::uint8_t choice, const TJisho &preamble)
 {
@@ -122,7 +106,7 @@ std::string fileBytes(const fs::path &file)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const ScratchFolder scratch;
+    static const ScratchFolder scratch("quolma-html-fuzz-");
     if (size == 0)
         return 0;
     const std::uint8_t choice = data[0];

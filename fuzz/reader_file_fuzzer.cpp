@@ -3,6 +3,7 @@
 // from a stream read in blocks of a size the input chooses.
 
 #include "FuzzCheck.h"
+#include "ScratchFolder.h"
 
 #include "core/Jisho.h"
 #include "core/JishoError.h"
@@ -31,24 +32,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A folder of this run's own, removed when the run ends.
-class ScratchFolder {
-  public:
-    ScratchFolder()
-        : path_(fs::temp_directory_path() / ("quolma-file-fuzz-" + std::to_string(std::random_device{}())))
-    {
-        fs::create_directories(path_);
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path &path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using fuzzcheck::ScratchFolder;
 
 // One load's result; the copy of the table keeps the bytes its entries view.
 struct Load {
@@ -115,7 +99,7 @@ Load loadThroughPipe(const fs::path &fifo, const std::string &bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const ScratchFolder scratch;
+    static const ScratchFolder scratch("quolma-file-fuzz-");
 #ifndef _WIN32
     static const bool pipesQuiet = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR; // a reader that stops early
     FUZZ_CHECK(pipesQuiet, "cannot ignore SIGPIPE");

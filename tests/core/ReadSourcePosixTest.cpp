@@ -6,6 +6,8 @@
 #include "core/JishoError.h"
 #include "core/JishoReader.h"
 
+#include "ChildProcess.h"
+
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -154,34 +156,11 @@ TEST_F(ReadSourceTest, LargeWordListThroughAPipeLoads)
 // one), and returns what it reported.
 std::string inChildReading(int input, const std::function<std::string()> &work)
 {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return "pipe failed";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        std::string report;
-        try {
-            if (input >= 0)
-                ::dup2(input, 0);
-            report = work();
-        } catch (const JishoError &e) {
-            report = e.reason();
-        } catch (const std::exception &e) {
-            report = std::string("other error: ") + e.what();
-        }
-        [[maybe_unused]] auto n = ::write(channel[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string report;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, static_cast<std::size_t>(n));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? report : "child died";
+    return inChild([&] {
+        if (input >= 0)
+            ::dup2(input, 0);
+        return work();
+    });
 }
 
 std::string loadStandardInput()
