@@ -2,10 +2,9 @@
 #include "batch/BatchRun.h"
 #include "batch/StandardOutput.h"
 
+#include "text/QtTranslation.h"
+
 #include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char **argv)
 {
@@ -15,9 +14,6 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(QUOLMA_VERSION));
     // Qt's own words in the help and the option errors in Japanese, like the
     // program's; without the translation they stay English.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts);
+    const auto qtTexts = InstallQtJapanese();
     return RunBatch(QCoreApplication::arguments());
 }

@@ -12,7 +12,7 @@
 #include "ui/Midashi.h"
 #include "ui/ModalWindows.h"
 #include "ui/Pictures.h"
-#include "ui/QtTranslation.h"
+#include "text/QtTranslation.h"
 #include "ui/Style.h"
 #include "ui/WindowPlacement.h"
 #include "ui/about.h"

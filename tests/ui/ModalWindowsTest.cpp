@@ -2,7 +2,7 @@
 #include "WordListFile.h"
 
 #include "ui/Main.h"
-#include "ui/QtTranslation.h"
+#include "text/QtTranslation.h"
 #include "ui/about.h"
 
 #include <QApplication>

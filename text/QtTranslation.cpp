@@ -1,4 +1,4 @@
-#include "ui/QtTranslation.h"
+#include "text/QtTranslation.h"
 
 #include <QCoreApplication>
 
