@@ -19,9 +19,9 @@ struct TagOption {
 };
 
 const TagOption kTagOptions[] = {
-    {QStringLiteral("reading-tags"), &TagSettings::YomiTag, &TagSettings::YomiToji,
+    {QStringLiteral("reading-tags"), &TagSettings::readingOpen, &TagSettings::readingClose,
      QStringLiteral("読みのタグ"), QStringLiteral("読みの閉じタグ")},
-    {QStringLiteral("headword-tags"), &TagSettings::MidashiTag, &TagSettings::MidashiToji,
+    {QStringLiteral("headword-tags"), &TagSettings::headwordOpen, &TagSettings::headwordClose,
      QStringLiteral("見出し語のタグ"), QStringLiteral("見出し語の閉じタグ")},
 };
 
@@ -112,12 +112,12 @@ ParsedArguments ParseBatchArguments(const QStringList &arguments)
     const QCommandLineOption readingTagsOption(
         kTagOptions[0].name,
         QStringLiteral("読みを囲む開きタグと閉じタグ(既定 %1 %2)。")
-            .arg(FromSjis(kDefaults.YomiTag), FromSjis(kDefaults.YomiToji)),
+            .arg(FromSjis(kDefaults.readingOpen), FromSjis(kDefaults.readingClose)),
         QStringLiteral("OPEN CLOSE"));
     const QCommandLineOption headwordTagsOption(
         kTagOptions[1].name,
         QStringLiteral("見出し語を囲む開きタグと閉じタグ(既定 %1 %2)。")
-            .arg(FromSjis(kDefaults.MidashiTag), FromSjis(kDefaults.MidashiToji)),
+            .arg(FromSjis(kDefaults.headwordOpen), FromSjis(kDefaults.headwordClose)),
         QStringLiteral("OPEN CLOSE"));
     const QCommandLineOption listOption(
         {QStringLiteral("l"), QStringLiteral("list")},
@@ -154,7 +154,7 @@ ParsedArguments ParseBatchArguments(const QStringList &arguments)
     options.list = parser.isSet(listOption);
     if (options.list && options.page)
         return Refusal(QStringLiteral("--list は表を標準出力に書くため、--output とは一緒に使えません。"));
-    options.tags.NonPhone = parser.isSet(noReadingOption);
+    options.tags.omitReadings = parser.isSet(noReadingOption);
 
     for (const TagOption &tag : kTagOptions) {
         if (!parser.isSet(tag.name))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/JishoHtml.h"
+#include "core/TagSettings.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,9 +4,9 @@
 #include "batch/HeadwordTable.h"
 #include "batch/StandardOutput.h"
 #include "batch/WordListInput.h"
-#include "core/Jisho.h"
 #include "core/JishoError.h"
-#include "core/JishoHtml.h"
+#include "core/PageWriter.h"
+#include "text/FilePath.h"
 
 #include <QCoreApplication>
 
@@ -46,24 +46,30 @@ int Failed(const std::exception &failure)
     return kBatchFileFailed;
 }
 
+void PrintNotices(const WordList &list, const std::string &wordListName)
+{
+    for (LoadNotice notice : list.notices())
+        if (notice == LoadNotice::TooManyEntries)
+            PrintError(FileMessage(wordListName, jisho_message::kTooManyEntries));
+}
+
 int Run(const BatchOptions &options)
 {
-    // Also `-o words.txt - < words.txt`: the page would replace the word list.
-    if (options.page && IsSameFile(ToPath(*options.page), WordListFile(options.wordList))) {
-        PrintError(FileMessage(options.page->toStdString(), jisho_message::kSameAsWordList));
-        return kBatchUsageError;
-    }
     try {
         const std::string wordListName = NameOf(options.wordList);
-        LoadWordList(options.wordList,
-                     [&](const std::string &message) { PrintError(FileMessage(wordListName, message)); });
-        SortJisho();
+        const WordList list = LoadWordList(options.wordList);
+        // Also `-o words.txt - < words.txt`: the page would replace the word list.
+        if (options.page && IsSameFile(ToPath(*options.page), list)) {
+            PrintError(FileMessage(options.page->toStdString(), jisho_message::kSameAsWordList));
+            return kBatchUsageError;
+        }
+        PrintNotices(list, wordListName);
         if (options.list)
-            WriteStandardOutput(HeadwordTable(JishoEntries()).toStdString());
+            WriteStandardOutput(HeadwordTable(list).toStdString());
         else if (options.page)
-            WriteJishoHtml(ToPath(*options.page), options.tags);
+            WritePage(ToPath(*options.page), list, options.tags);
         else
-            WriteStandardOutput(JishoHtmlPieces(JishoEntries(), options.tags));
+            WriteStandardOutput(PagePieces(list, options.tags));
     } catch (const std::exception &failure) {
         return Failed(failure);
     }

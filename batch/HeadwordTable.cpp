@@ -12,13 +12,13 @@ QString Field(std::string_view bytes)
 }
 } // namespace
 
-QByteArray HeadwordTable(std::span<const TJisho> entries)
+QByteArray HeadwordTable(const WordList &list)
 {
     QString table;
     int number = 0;
-    for (const TJisho &entry : entries) {
-        table += QString::number(++number) + u'\t' + Field(entry.Yomi[0]) + u'\t' + Field(entry.MidashiGo) +
-                 u'\t' + Field(entry.Hinshi) + u'\t' + Field(entry.Yomi[2]) + u'\n';
+    for (const Entry &entry : list.entries()) {
+        table += QString::number(++number) + u'\t' + Field(entry.reading) + u'\t' + Field(entry.headword) +
+                 u'\t' + Field(entry.partOfSpeech) + u'\t' + Field(entry.sortKey) + u'\n';
     }
     return table.toUtf8();
 }

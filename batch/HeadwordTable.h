@@ -1,13 +1,11 @@
 #pragma once
 
-#include "core/Jisho.h"
+#include "core/WordList.h"
 
 #include <QByteArray>
-
-#include <span>
 
 // The entries as the list window shows them, one UTF-8 line each: number,
 // reading, headword, part of speech and sort key, separated by tabs. A tab or
 // a backslash inside a field is written \t or \\, so every entry stays five
 // fields. (Line ends never reach a field: they end the word list's lines.)
-QByteArray HeadwordTable(std::span<const TJisho> entries);
+QByteArray HeadwordTable(const WordList &list);

@@ -1,21 +1,11 @@
 #include "batch/WordListInput.h"
 
-std::filesystem::path WordListFile(const QString &wordList)
-{
-#ifdef _WIN32
-    if (wordList == u"-")
-        return {};
-#else
-    if (wordList == u"-")
-        return "/dev/stdin";
-#endif
-    return ToPath(wordList);
-}
+#include "core/WordListReader.h"
+#include "text/FilePath.h"
 
-void LoadWordList(const QString &wordList, const ShowErrorFn &showError)
+WordList LoadWordList(const QString &wordList)
 {
     if (wordList == u"-")
-        ReadJishoStandardInput(showError);
-    else
-        ReadJishoFile(ToPath(wordList), showError);
+        return ReadWordListStandardInput();
+    return ReadWordListFile(ToPath(wordList));
 }

@@ -1,20 +1,12 @@
 #pragma once
 
-#include "core/JishoReader.h"
-#include "text/FilePath.h"
+#include "core/WordList.h"
 
 #include <QString>
-
-#include <filesystem>
 
 // The name standard input goes by in messages.
 inline constexpr const char *kStandardInputName = "標準入力";
 
-// The file the word list named on the command line is, for comparing files:
-// for "-", whatever standard input was opened from, where the system can say.
-std::filesystem::path WordListFile(const QString &wordList);
-
-// Loads the word list named on the command line ("-": standard input) into the
-// program's dictionary, as the window's open command does. The one place the
-// batch command loads.
-void LoadWordList(const QString &wordList, const ShowErrorFn &showError);
+// Loads the word list named on the command line ("-": standard input), as the
+// window's open command does. The one place the batch command loads.
+WordList LoadWordList(const QString &wordList);

@@ -2,10 +2,9 @@
 // for reading normalisation.
 #include "Readings.h"
 
-#include "core/Jisho.h"
-#include "core/JishoHtml.h"
-#include "core/JishoReader.h"
-#include "core/Yomi.h"
+#include "core/PageWriter.h"
+#include "core/ReadingForms.h"
+#include "core/WordListReader.h"
 
 #include <benchmark/benchmark.h>
 #include <unicode/coll.h>
@@ -127,68 +126,67 @@ std::string_view kept(std::string text)
     return texts.emplace_back(std::move(text));
 }
 
-std::vector<TJisho> hundredEntries(std::size_t bodySize)
+std::vector<Entry> hundredEntries(std::size_t bodySize)
 {
-    const auto keys = makeReadings(JishoCapacity, 7);
-    std::vector<TJisho> entries(JishoCapacity);
+    const auto keys = makeReadings(kMaxEntries, 7);
+    std::vector<Entry> entries(kMaxEntries);
     for (std::size_t k = 0; k < entries.size(); ++k) {
-        entries[k].Yomi[0] = kept(keys[k]);
-        entries[k].Yomi[1] = kept(ToKatakana(keys[k]));
-        entries[k].Yomi[2] = kept(ToSortKey(entries[k].Yomi[1]));
-        entries[k].MidashiGo = "headword";
-        entries[k].Hinshi = "noun";
-        entries[k].Honbun = kept(std::string(bodySize, 'x'));
+        entries[k].reading = kept(keys[k]);
+        entries[k].sortKey = kept(ToSortKey(ToKatakana(keys[k])));
+        entries[k].headword = "headword";
+        entries[k].partOfSpeech = "noun";
+        entries[k].body = kept(std::string(bodySize, 'x'));
     }
     return entries;
 }
 
-void BM_SortJisho(benchmark::State &state)
+void BM_SortEntries(benchmark::State &state)
 {
-    const std::vector<TJisho> unsorted = hundredEntries(64);
-    std::vector<TJisho> entries;
+    const std::vector<Entry> unsorted = hundredEntries(64);
+    std::vector<Entry> entries;
     for (auto _ : state) {
         state.PauseTiming();
         entries = unsorted;
         state.ResumeTiming();
-        SortJisho(entries);
+        SortEntries(entries);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_SortJisho);
+BENCHMARK(BM_SortEntries);
 
 std::filesystem::path scratch(const char *name)
 {
     return std::filesystem::temp_directory_path() / name;
 }
 
-void BM_ReadJishoFile(benchmark::State &state)
+void BM_ReadWordListFile(benchmark::State &state)
 {
     const auto bodySize = static_cast<std::size_t>(state.range(0));
     const auto file = scratch("quolma-bench-read.txt");
     {
         std::ofstream out(file, std::ios::binary);
-        for (const TJisho &e : hundredEntries(0)) {
-            out << '*' << e.Yomi[0] << "#headword@noun\r\n";
+        for (const Entry &e : hundredEntries(0)) {
+            out << '*' << e.reading << "#headword@noun\r\n";
             for (std::size_t written = 0; written < bodySize; written += 80)
                 out << std::string(78, 'x') << "\r\n";
         }
     }
     for (auto _ : state)
-        ReadJishoFile(file, {});
+        benchmark::DoNotOptimize(ReadWordListFile(file));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(file)));
     std::filesystem::remove(file);
 }
-BENCHMARK(BM_ReadJishoFile)->Arg(1 << 10)->Arg(1 << 16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWordListFile)->Arg(1 << 10)->Arg(1 << 16)->Unit(benchmark::kMillisecond);
 
-void BM_WriteJishoHtml(benchmark::State &state)
+void BM_WritePage(benchmark::State &state)
 {
-    const auto entries = hundredEntries(static_cast<std::size_t>(state.range(0)));
+    const WordList list(hundredEntries(static_cast<std::size_t>(state.range(0))), nullptr);
     const auto file = scratch("quolma-bench-write.html");
     for (auto _ : state)
-        WriteJishoHtml(file, entries, TagSettings{});
+        WritePage(file, list, TagSettings{});
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(file)));
     std::filesystem::remove(file);
 }
-BENCHMARK(BM_WriteJishoHtml)->Arg(1 << 10)->Arg(1 << 16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WritePage)->Arg(1 << 10)->Arg(1 << 16)->Unit(benchmark::kMillisecond);
 
 } // namespace

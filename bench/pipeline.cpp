@@ -1,9 +1,8 @@
-// Loads a word list, sorts it and writes its HTML page, as the program's
-// commands do; timed beside cat by bench/compare.
-#include "core/Jisho.h"
+// Loads a word list and writes its HTML page, as the program's commands do;
+// timed beside cat by bench/compare.
 #include "core/JishoError.h"
-#include "core/JishoHtml.h"
-#include "core/JishoReader.h"
+#include "core/PageWriter.h"
+#include "core/WordListReader.h"
 
 #include <cstdio>
 
@@ -14,10 +13,11 @@ int main(int argc, char **argv)
         return 2;
     }
     try {
-        ReadJishoFile(argv[1],
-                      [](const std::string &message) { std::fprintf(stderr, "%s\n", message.c_str()); });
-        SortJisho();
-        WriteJishoHtml(argv[2], TagSettings{});
+        const WordList list = ReadWordListFile(argv[1]);
+        for (LoadNotice notice : list.notices())
+            if (notice == LoadNotice::TooManyEntries)
+                std::fprintf(stderr, "%s\n", jisho_message::kTooManyEntries);
+        WritePage(argv[2], list, TagSettings{});
     } catch (const JishoError &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

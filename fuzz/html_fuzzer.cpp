@@ -1,15 +1,16 @@
-// The HTML writer, on tables such as the reader makes: the page holds the head,
-// the lines of every entry in table order and the closing lines, and writing it
-// to a file gives the same bytes as building it in memory.
+// The HTML writer, on lists such as the reader makes: the page holds the head,
+// the lines of every entry in the list's order and the closing lines, and
+// writing it to a file gives the same bytes as building it in memory.
 //
-// Input: one byte of settings (bit 0: leave out readings, bit 1: sort the
-// table first, bits 2-3: which tags), then a word list.
+// Input: one byte of settings (bit 0: leave out readings, bits 2-3: which
+// tags), then a word list.
 
 #include "FuzzCheck.h"
 #include "ScratchFolder.h"
 
-#include "core/JishoHtml.h"
-#include "core/JishoReader.h"
+#include "core/PageWriter.h"
+#include "core/Version.h"
+#include "core/WordListReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -32,48 +33,49 @@ using fuzzcheck::escaped;
 
 using fuzzcheck::ScratchFolder;
 
-TagSettings settingsFor(std::uint8_t choice, const TJisho &preamble)
+TagSettings settingsFor(std::uint8_t choice, std::string_view someText)
 {
     TagSettings settings;
-    settings.NonPhone = (choice & 1) != 0;
+    const bool omitReadings = (choice & 1) != 0;
+    settings.omitReadings = omitReadings;
     switch (choice >> 2 & 3) {
     case 0: // the defaults
         break;
     case 1:
-        settings = TagSettings{"", "", "", "", settings.NonPhone};
+        settings = TagSettings{"", "", "", "", omitReadings};
         break;
     case 2: // Shift_JIS text, and mark-up that looks like the page's own
-        settings = TagSettings{"\x81\x75", "\x81\x76<P>", "<BR>\x88\x9F", "\x81\x6C", settings.NonPhone};
+        settings = TagSettings{"\x81\x75", "\x81\x76<P>", "<BR>\x88\x9F", "\x81\x6C", omitReadings};
         break;
-    case 3: // whatever the word list has before its first entry
-        settings = TagSettings{std::string(preamble.Honbun), "", "<I>", std::string(preamble.Honbun),
-                               settings.NonPhone};
+    case 3: // whatever the word list has in its first body
+        settings = TagSettings{std::string(someText), "", "<I>", std::string(someText), omitReadings};
         break;
     }
     return settings;
 }
 
 // The lines the page must have, without their CR LF.
-std::vector<std::string> expectedLines(std::span<const TJisho> entries, const TagSettings &tags)
+std::vector<std::string> expectedLines(std::span<const Entry> entries, const TagSettings &tags)
 {
     std::vector<std::string> lines = {
         "<HTML>",
         "<HEAD>",
-        "<META NAME=\"GENERATOR\" CONTENT=\"KORVANE SOFT TEXT-HTML Converter Quolma 1.1\">",
+        "<META NAME=\"GENERATOR\" CONTENT=\"KORVANE SOFT TEXT-HTML Converter Quolma " +
+            std::string(kProgramVersion) + "\">",
         "</HEAD>",
         "<BODY>",
     };
-    for (const TJisho &e : entries) {
+    for (const Entry &e : entries) {
         std::string line;
-        if (!tags.NonPhone || e.MidashiGo.empty())
-            line.append(tags.YomiTag).append(e.Yomi[0]).append(tags.YomiToji);
-        if (!e.MidashiGo.empty())
-            line.append(tags.MidashiTag).append(e.MidashiGo).append(tags.MidashiToji);
-        if (!e.Hinshi.empty()) {
-            lines.push_back(line.append("\x81\x6B").append(e.Hinshi).append("\x81\x6C")); // 〔 〕
+        if (!tags.omitReadings || e.headword.empty())
+            line.append(tags.readingOpen).append(e.reading).append(tags.readingClose);
+        if (!e.headword.empty())
+            line.append(tags.headwordOpen).append(e.headword).append(tags.headwordClose);
+        if (!e.partOfSpeech.empty()) {
+            lines.push_back(line.append("\x81\x6B").append(e.partOfSpeech).append("\x81\x6C")); // 〔 〕
             line.clear();
         }
-        lines.push_back(line.append("<BR>").append(e.Honbun).append("<P>"));
+        lines.push_back(line.append("<BR>").append(e.body).append("<P>"));
     }
     lines.push_back("</BODY>");
     lines.push_back("</HTML>");
@@ -113,18 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view wordList(reinterpret_cast<const char *>(data) + 1, size - 1);
 
     std::istringstream in{std::string(wordList)};
-    ReadJishoStream(in, {});
-    TJishoTable loaded = Jisho;
-    const auto entries = std::span<TJisho>(loaded).subspan(1, static_cast<std::size_t>(JishoCount));
-    if ((choice & 2) != 0) { // as the program does before it writes
-        SortJisho(entries);
-        for (std::size_t k = 1; k < entries.size(); ++k)
-            FUZZ_CHECK(entries[k - 1].Yomi[2] <= entries[k].Yomi[2],
-                       "sorted keys out of order at entry " + std::to_string(k + 1));
-    }
-    const TagSettings settings = settingsFor(choice, loaded[0]);
+    const WordList list = ReadWordList(in);
+    const std::span<const Entry> entries = list.entries();
+    const TagSettings settings = settingsFor(choice, entries.empty() ? std::string_view() : entries[0].body);
 
-    const std::string page = JishoHtml(entries, settings);
+    const std::string page = PageHtml(list, settings);
     const std::vector<std::string> lines = linesOf(page);
     const std::vector<std::string> expected = expectedLines(entries, settings);
     FUZZ_CHECK(lines.size() == expected.size(),
@@ -135,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // The file holds the same bytes, and nothing else is left in its folder.
     const fs::path file = scratch.path() / "page.html";
-    WriteJishoHtml(file, entries, settings);
+    WritePage(file, list, settings);
     FUZZ_CHECK(fileBytes(file) == page, "the file differs from the page built in memory");
     const auto files = std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator{});
     FUZZ_CHECK(files == 1, std::to_string(files) + " files in the output folder");

@@ -1,14 +1,14 @@
 // The reader through its file entry point: the input, repeated past one read
-// block, loads from a real file, and from a named pipe, into the same table as
+// block, loads from a real file, and from a named pipe, into the same list as
 // from a stream read in blocks of a size the input chooses.
 
 #include "FuzzCheck.h"
 #include "ScratchFolder.h"
 
-#include "core/Jisho.h"
 #include "core/JishoError.h"
-#include "core/JishoReader.h"
+#include "core/WordListReader.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -34,11 +34,9 @@ namespace {
 
 using fuzzcheck::ScratchFolder;
 
-// One load's result; the copy of the table keeps the bytes its entries view.
+// One load's result.
 struct Load {
-    TJishoTable table;
-    int count = 0;
-    std::vector<std::string> messages;
+    WordList list;
     std::string failure; // the reason of a JishoError, if the load raised one
 };
 
@@ -46,28 +44,26 @@ template <typename Read> Load load(Read &&read)
 {
     Load result;
     try {
-        read([&messages = result.messages](const std::string &m) { messages.push_back(m); });
+        result.list = read();
     } catch (const JishoError &e) {
         result.failure = e.reason();
     }
-    result.table = Jisho;
-    result.count = JishoCount;
-    ClearJisho();
-    JishoCount = 0;
     return result;
 }
 
 void checkSame(const Load &actual, const Load &expected, const std::string &how)
 {
     FUZZ_CHECK(actual.failure.empty(), how + " failed: " + actual.failure);
-    FUZZ_CHECK(actual.count == expected.count, how + ": count " + std::to_string(actual.count) +
-                                                   ", expected " + std::to_string(expected.count));
-    FUZZ_CHECK(actual.messages == expected.messages, how + ": the messages differ");
-    for (std::size_t k = 0; k < actual.table.size(); ++k)
-        FUZZ_CHECK(actual.table[k] == expected.table[k], how + ", slot " + std::to_string(k) + ": Honbun " +
-                                                             fuzzcheck::escaped(actual.table[k].Honbun) +
-                                                             "\n  expected " +
-                                                             fuzzcheck::escaped(expected.table[k].Honbun));
+    const std::span<const Entry> a = actual.list.entries();
+    const std::span<const Entry> e = expected.list.entries();
+    FUZZ_CHECK(a.size() == e.size(),
+               how + ": " + std::to_string(a.size()) + " entries, expected " + std::to_string(e.size()));
+    FUZZ_CHECK(std::ranges::equal(actual.list.notices(), expected.list.notices()),
+               how + ": the notices differ");
+    for (std::size_t k = 0; k < a.size(); ++k)
+        FUZZ_CHECK(a[k] == e[k], how + ", entry " + std::to_string(k + 1) + ": body " +
+                                     fuzzcheck::escaped(a[k].body) + "\n  expected " +
+                                     fuzzcheck::escaped(e[k].body));
 }
 
 #ifndef _WIN32
@@ -89,7 +85,7 @@ Load loadThroughPipe(const fs::path &fifo, const std::string &bytes)
         if (fd >= 0)
             ::close(fd);
     });
-    Load result = load([&](const ShowErrorFn &showError) { ReadJishoFile(fifo, showError); });
+    Load result = load([&] { return ReadWordListFile(fifo); });
     writer.join();
     return result;
 }
@@ -115,9 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         bytes += bytes;
 
     const std::size_t blockSize = 1 + (std::size_t{data[0]} << 8 | data[size - 1]) % 65536;
-    const Load fromStream = load([&](const ShowErrorFn &showError) {
+    const Load fromStream = load([&] {
         std::istringstream in(bytes);
-        ReadJishoStream(in, showError, blockSize);
+        return ReadWordList(in, blockSize);
     });
     FUZZ_CHECK(fromStream.failure.empty(), "the stream failed: " + fromStream.failure);
 
@@ -127,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         FUZZ_CHECK(out.good(), "cannot write " + file.string());
     }
-    checkSame(load([&](const ShowErrorFn &showError) { ReadJishoFile(file, showError); }), fromStream,
+    checkSame(load([&] { return ReadWordListFile(file); }), fromStream,
               "from a file, against a stream in blocks of " + std::to_string(blockSize));
 #ifndef _WIN32
     checkSame(loadThroughPipe(scratch.path() / "words.fifo", bytes), fromStream, "from a named pipe");

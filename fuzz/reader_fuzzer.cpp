@@ -1,13 +1,13 @@
-// The reader: any bytes load into a table that keeps the table's invariants,
+// The reader: any bytes load into a list that keeps a list's invariants,
 // whatever blocks the input arrives in, and that agrees with a plain line-by-line
 // reading of the same bytes.
 
 #include "FuzzCheck.h"
 
 #include "core/JishoError.h"
-#include "core/JishoReader.h"
+#include "core/ReadingForms.h"
 #include "core/ShiftJis.h"
-#include "core/Yomi.h"
+#include "core/WordListReader.h"
 
 #include <array>
 #include <cstddef>
@@ -22,22 +22,19 @@ namespace {
 
 using fuzzcheck::escaped;
 
-// One load's result, held apart from the program's table: a copy of the table
-// keeps the bytes its entries view.
+// One load's result, with the user's messages in the user's words.
 struct Load {
-    TJishoTable table;
-    int count = 0;
-    std::vector<std::string> messages; // what the reader showed the user
+    WordList list;
+    std::vector<std::string> messages;
 };
 
 Load readStream(std::string_view input, std::size_t blockSize)
 {
-    Load load;
     std::istringstream in{std::string(input)};
-    ReadJishoStream(
-        in, [&messages = load.messages](const std::string &m) { messages.push_back(m); }, blockSize);
-    load.table = Jisho;
-    load.count = JishoCount;
+    Load load{ReadWordList(in, blockSize), {}};
+    for (LoadNotice notice : load.list.notices())
+        if (notice == LoadNotice::TooManyEntries)
+            load.messages.push_back(jisho_message::kTooManyEntries);
     return load;
 }
 
@@ -61,88 +58,73 @@ std::vector<std::string_view> linesOf(std::string_view input)
     return lines;
 }
 
-// The table the word list describes, built one whole line at a time into
-// strings of its own.
+// The list the word list describes, built one whole line at a time into
+// strings of its own, then sorted.
 Load model(std::string_view input)
 {
     struct Fields {
-        std::string yomi[3], midashi, hinshi, honbun;
+        std::string reading, key, headword, partOfSpeech, body;
     };
-    auto fields = std::make_shared<std::array<Fields, JishoCapacity + 1>>();
+    auto fields = std::make_shared<std::vector<Fields>>();
+    fields->reserve(kMaxEntries + 1);
+    fields->emplace_back(); // the body lines before the first entry, which go nowhere
     Load load;
-    int n = 0;
     for (std::string_view line : linesOf(input)) {
         if (line.empty() || line.front() == ';')
             continue;
         if (line.front() != '*') {
-            (*fields)[static_cast<std::size_t>(n)].honbun += line;
+            fields->back().body += line;
             continue;
         }
-        if (n == JishoCapacity) {
+        if (fields->size() == kMaxEntries + 1) {
             load.messages.push_back(jisho_message::kTooManyEntries);
             break;
         }
-        Fields &entry = (*fields)[static_cast<std::size_t>(++n)];
-        std::string *field = &entry.yomi[0];
+        Fields &entry = fields->emplace_back();
+        std::string *field = &entry.reading;
         for (std::size_t p = 1; p < line.size();) {
             const std::size_t length = sjis::CharLength(line, p);
             const char b = line[p];
             if (length == 1 && (b == '*' || b == '#' || b == '@'))
-                field = b == '*' ? &entry.yomi[0] : b == '#' ? &entry.midashi : &entry.hinshi;
+                field = b == '*' ? &entry.reading : b == '#' ? &entry.headword : &entry.partOfSpeech;
             else
                 field->append(line.substr(p, length));
             p += length;
         }
     }
-    load.count = n;
-    for (std::size_t k = 0; k < fields->size(); ++k) {
+    std::vector<Entry> entries;
+    for (std::size_t k = 1; k < fields->size(); ++k) {
         Fields &f = (*fields)[k];
-        if (k >= 1 && k <= static_cast<std::size_t>(n)) {
-            f.yomi[1] = ToKatakana(f.yomi[0]);
-            f.yomi[2] = ToSortKey(f.yomi[1]);
-        }
-        load.table[k] = TJisho{{f.yomi[0], f.yomi[1], f.yomi[2]}, f.midashi, f.hinshi, f.honbun};
+        f.key = ToSortKey(ToKatakana(f.reading));
+        entries.push_back({f.reading, f.key, f.headword, f.partOfSpeech, f.body});
     }
-    load.table.bytes = fields;
+    load.list = WordList(std::move(entries), fields);
     return load;
 }
 
-std::string describe(const TJisho &e)
+std::string describe(const Entry &e)
 {
-    return "Yomi " + escaped(e.Yomi[0]) + " / " + escaped(e.Yomi[1]) + " / " + escaped(e.Yomi[2]) +
-           ", MidashiGo " + escaped(e.MidashiGo) + ", Hinshi " + escaped(e.Hinshi) + ", Honbun " +
-           escaped(e.Honbun);
+    return "reading " + escaped(e.reading) + ", key " + escaped(e.sortKey) + ", headword " +
+           escaped(e.headword) + ", part of speech " + escaped(e.partOfSpeech) + ", body " + escaped(e.body);
 }
 
 void checkInvariants(const Load &load, const std::string &how)
 {
-    const int count = load.count;
-    const TJishoTable &slots = load.table;
-    FUZZ_CHECK(count >= 0 && count <= JishoCapacity, how + ": count " + std::to_string(count));
-    FUZZ_CHECK(load.messages.empty() || (load.messages.size() == 1 && count == JishoCapacity &&
-                                         load.messages[0] == jisho_message::kTooManyEntries),
-               how + ": " + std::to_string(load.messages.size()) + " messages with count " +
-                   std::to_string(count));
-    for (std::size_t k = 0; k < slots.size(); ++k) {
-        const TJisho &e = slots[k];
-        const std::string where = how + ", slot " + std::to_string(k) + ": " + describe(e);
-        if (k > static_cast<std::size_t>(count)) {
-            FUZZ_CHECK(e == TJisho{}, where);
-            continue;
-        }
-        if (k == 0) {
-            FUZZ_CHECK(e.Yomi[0].empty() && e.Yomi[1].empty() && e.Yomi[2].empty() && e.MidashiGo.empty() &&
-                           e.Hinshi.empty(),
-                       where);
-        } else {
-            FUZZ_CHECK(e.Yomi[1] == ToKatakana(e.Yomi[0]), where);
-            FUZZ_CHECK(e.Yomi[2] == ToSortKey(e.Yomi[1]), where);
-        }
+    const std::span<const Entry> entries = load.list.entries();
+    FUZZ_CHECK(entries.size() <= kMaxEntries, how + ": " + std::to_string(entries.size()) + " entries");
+    FUZZ_CHECK(load.messages.empty() || (load.messages.size() == 1 && entries.size() == kMaxEntries),
+               how + ": " + std::to_string(load.messages.size()) + " messages with " +
+                   std::to_string(entries.size()) + " entries");
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const Entry &e = entries[k];
+        const std::string where = how + ", entry " + std::to_string(k + 1) + ": " + describe(e);
+        FUZZ_CHECK(e.sortKey == ToSortKey(ToKatakana(e.reading)), where);
+        FUZZ_CHECK(k == 0 || entries[k - 1].sortKey <= e.sortKey, where + ": out of order");
         // Line ends and the end-of-input mark never reach a field.
-        for (std::string_view field : {e.Yomi[0], e.MidashiGo, e.Hinshi, e.Honbun})
+        for (std::string_view field : {e.reading, e.headword, e.partOfSpeech, e.body})
             FUZZ_CHECK(field.find_first_of("\r\n\x1A") == std::string_view::npos, where);
         // A switch byte is never stored as a character of its own.
-        for (std::string_view field : {e.Yomi[0], e.MidashiGo, e.Hinshi})
+        for (std::string_view field : {e.reading, e.headword, e.partOfSpeech})
             for (std::size_t p = 0; p < field.size(); p += sjis::CharLength(field, p))
                 FUZZ_CHECK(sjis::CharLength(field, p) == 2 ||
                                (field[p] != '*' && field[p] != '#' && field[p] != '@'),
@@ -152,15 +134,14 @@ void checkInvariants(const Load &load, const std::string &how)
 
 void checkSame(const Load &actual, const Load &expected, const std::string &how)
 {
-    FUZZ_CHECK(actual.count == expected.count, how + ": count " + std::to_string(actual.count) +
-                                                   ", expected " + std::to_string(expected.count));
+    const std::span<const Entry> a = actual.list.entries();
+    const std::span<const Entry> e = expected.list.entries();
+    FUZZ_CHECK(a.size() == e.size(),
+               how + ": " + std::to_string(a.size()) + " entries, expected " + std::to_string(e.size()));
     FUZZ_CHECK(actual.messages == expected.messages, how + ": the messages differ");
-    for (std::size_t k = 0; k < actual.table.size(); ++k) {
-        const TJisho &a = actual.table[k];
-        const TJisho &e = expected.table[k];
-        FUZZ_CHECK(a == e,
-                   how + ", slot " + std::to_string(k) + ": " + describe(a) + "\n  expected " + describe(e));
-    }
+    for (std::size_t k = 0; k < a.size(); ++k)
+        FUZZ_CHECK(a[k] == e[k], how + ", entry " + std::to_string(k + 1) + ": " + describe(a[k]) +
+                                     "\n  expected " + describe(e[k]));
 }
 
 } // namespace
@@ -181,7 +162,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::size_t blockSize = 1 + (std::size_t{data[0]} << 8 | data[1]) % size;
         checkSame(readStream(input, blockSize), whole, "blocks of " + std::to_string(blockSize));
     }
-    ClearJisho();
-    JishoCount = 0;
     return 0;
 }

@@ -1,10 +1,10 @@
 #include "ui/Main.h"
 
-#include "core/Jisho.h"
 #include "core/JishoError.h"
-#include "core/JishoHtml.h"
-#include "core/JishoReader.h"
+#include "core/PageWriter.h"
+#include "core/WordListReader.h"
 #include "text/FilePath.h"
+#include "text/QtTranslation.h"
 #include "text/SjisText.h"
 #include "ui/FileDialog.h"
 #include "ui/Fonts.h"
@@ -12,7 +12,6 @@
 #include "ui/Midashi.h"
 #include "ui/ModalWindows.h"
 #include "ui/Pictures.h"
-#include "text/QtTranslation.h"
 #include "ui/Style.h"
 #include "ui/WindowPlacement.h"
 #include "ui/about.h"
@@ -139,16 +138,16 @@ void TForm1::createControls()
     chkNonPhone = Named(new QCheckBox(QStringLiteral("読みを出力しない(&P)"), gbxYomis), "chkNonPhone");
     chkNonPhone->setGeometry(8, 16, qMax(129, chkNonPhone->sizeHint().width()), 17);
     Label5 = NewLabel(gbxYomis, "Label5", QStringLiteral("タグ"), {8, 37, 20, 12});
-    edtYomiTag = NewEdit(gbxYomis, "edtYomiTag", FromSjis(defaults.YomiTag), {56, 37, 249, 20});
+    edtYomiTag = NewEdit(gbxYomis, "edtYomiTag", FromSjis(defaults.readingOpen), {56, 37, 249, 20});
     Label6 = NewLabel(gbxYomis, "Label6", QStringLiteral("閉じタグ"), {8, 61, 41, 12});
-    edtYomiToji = NewEdit(gbxYomis, "edtYomiToji", FromSjis(defaults.YomiToji), {56, 61, 249, 20});
+    edtYomiToji = NewEdit(gbxYomis, "edtYomiToji", FromSjis(defaults.readingClose), {56, 61, 249, 20});
 
     gbxMidashis = NewGroupBox(client, "gbxMidashis", QStringLiteral("見出し語"), {8, 96, 313, 65});
     Label3 = NewLabel(gbxMidashis, "Label3", QStringLiteral("タグ"), {8, 13, 20, 12});
-    edtMidashiTag = NewEdit(gbxMidashis, "edtMidashiTag", FromSjis(defaults.MidashiTag), {56, 13, 249, 20});
+    edtMidashiTag = NewEdit(gbxMidashis, "edtMidashiTag", FromSjis(defaults.headwordOpen), {56, 13, 249, 20});
     Label4 = NewLabel(gbxMidashis, "Label4", QStringLiteral("閉じタグ"), {8, 37, 41, 12});
     edtMidashiToji =
-        NewEdit(gbxMidashis, "edtMidashiToji", FromSjis(defaults.MidashiToji), {56, 37, 249, 20});
+        NewEdit(gbxMidashis, "edtMidashiToji", FromSjis(defaults.headwordClose), {56, 37, 249, 20});
 
     // The headword box comes first although it stands below the reading box.
     setTabOrder(edtMidashiTag, edtMidashiToji);
@@ -219,18 +218,17 @@ void TForm1::mnuOpenFileClick()
 
 void TForm1::loadWordList(const QString &fileName)
 {
-    const std::filesystem::path wordList = ToPath(fileName);
     try {
-        ReadJishoFile(wordList,
-                      [this](const std::string &message) { ShowErrorBox(this, QString::fromUtf8(message)); });
+        list_ = ReadWordListFile(ToPath(fileName));
     } catch (const std::exception &failure) {
-        // The earlier table, count text and menu stay as they were.
+        // The earlier list, count text and menu stay as they were.
         ShowFailureBox(this, failure);
         return;
     }
-    loadedWordList_ = wordList;
-    StatusPanel->setText(QString::number(JishoCount) + QStringLiteral("語 読み込みました"));
-    SortJisho();
+    for (LoadNotice notice : list_->notices())
+        if (notice == LoadNotice::TooManyEntries)
+            ShowErrorBox(this, QString::fromUtf8(jisho_message::kTooManyEntries));
+    StatusPanel->setText(QString::number(list_->size()) + QStringLiteral("語 読み込みました"));
     M1->setEnabled(true);
 }
 
@@ -240,7 +238,7 @@ void TForm1::mnuHTMLClick()
     if (!fileName)
         return;
     const std::filesystem::path page = ToPath(*fileName);
-    if (loadedWordList_ && IsSameFile(page, *loadedWordList_)) {
+    if (list_ && IsSameFile(page, *list_)) {
         // Writing there would replace the word list with its own page.
         ShowFailureBox(this, JishoError(jisho_message::kSameAsWordList, page));
         return;
@@ -249,7 +247,7 @@ void TForm1::mnuHTMLClick()
     if (!settings)
         return;
     try {
-        WriteJishoHtml(page, *settings);
+        WritePage(page, list_ ? *list_ : WordList(), *settings);
     } catch (const std::exception &failure) {
         ShowFailureBox(this, failure);
         return;
@@ -267,10 +265,10 @@ std::optional<TagSettings> TForm1::readTagSettings()
         QString name;
     };
     const TagEdit tagEdits[] = {
-        {edtYomiTag, &TagSettings::YomiTag, QStringLiteral("読みのタグ")},
-        {edtYomiToji, &TagSettings::YomiToji, QStringLiteral("読みの閉じタグ")},
-        {edtMidashiTag, &TagSettings::MidashiTag, QStringLiteral("見出し語のタグ")},
-        {edtMidashiToji, &TagSettings::MidashiToji, QStringLiteral("見出し語の閉じタグ")},
+        {edtYomiTag, &TagSettings::readingOpen, QStringLiteral("読みのタグ")},
+        {edtYomiToji, &TagSettings::readingClose, QStringLiteral("読みの閉じタグ")},
+        {edtMidashiTag, &TagSettings::headwordOpen, QStringLiteral("見出し語のタグ")},
+        {edtMidashiToji, &TagSettings::headwordClose, QStringLiteral("見出し語の閉じタグ")},
     };
 
     TagSettings settings;
@@ -283,7 +281,7 @@ std::optional<TagSettings> TForm1::readTagSettings()
         }
         settings.*tag.field = std::move(bytes.bytes);
     }
-    settings.NonPhone = chkNonPhone->isChecked();
+    settings.omitReadings = chkNonPhone->isChecked();
     return settings;
 }
 
@@ -295,7 +293,7 @@ void TForm1::Exit1Click()
 void TForm1::M1Click()
 {
     createOtherWindows();
-    Form2->FillGrid(JishoEntries());
+    Form2->FillGrid(list_ ? list_->entries() : std::span<const Entry>());
     placeListWindow();
     Form2->setWindowState(Form2->windowState() & ~Qt::WindowMinimized);
     Form2->show();

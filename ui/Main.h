@@ -6,7 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "core/JishoHtml.h"
+#include "core/TagSettings.h"
+#include "core/WordList.h"
 
 class QAction;
 class QCheckBox;
@@ -36,6 +37,9 @@ class TForm1 : public QMainWindow {
 
     // Makes the list window and the About window, once.
     void createOtherWindows();
+
+    // The word list loaded last, if any.
+    const std::optional<WordList> &loadedList() const { return list_; }
 
     QGroupBox *gbxYomis;
     QCheckBox *chkNonPhone;
@@ -96,8 +100,8 @@ class TForm1 : public QMainWindow {
 
     bool otherWindowsAfterPaint_ = false;
     bool listWindowPlaced_ = false;
-    // The word list loaded last, which a page must never overwrite.
-    std::optional<std::filesystem::path> loadedWordList_;
+    // The word list loaded last: what the list window shows and the page holds.
+    std::optional<WordList> list_;
     // The page written last in this run, which the browser command opens.
     QString lastPage_;
     ModalWindowKeeper *modalWindowKeeper_;

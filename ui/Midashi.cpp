@@ -206,18 +206,18 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     layout->addWidget(StringGrid1);
 }
 
-void TForm2::FillGrid(std::span<const TJisho> entries)
+void TForm2::FillGrid(std::span<const Entry> entries)
 {
     // Only the rows change, so widths the user dragged stay as they are.
     StringGrid1->clearContents();
     StringGrid1->setRowCount(static_cast<int>(entries.size()));
     int row = 0;
-    for (const TJisho &entry : entries) {
+    for (const Entry &entry : entries) {
         StringGrid1->setVerticalHeaderItem(row, Cell(QString::number(row + 1)));
-        StringGrid1->setItem(row, 0, Cell(CellText(entry.Yomi[0])));
-        StringGrid1->setItem(row, 1, Cell(CellText(entry.MidashiGo)));
-        StringGrid1->setItem(row, 2, Cell(CellText(entry.Hinshi)));
-        StringGrid1->setItem(row, 3, Cell(CellText(entry.Yomi[2])));
+        StringGrid1->setItem(row, 0, Cell(CellText(entry.reading)));
+        StringGrid1->setItem(row, 1, Cell(CellText(entry.headword)));
+        StringGrid1->setItem(row, 2, Cell(CellText(entry.partOfSpeech)));
+        StringGrid1->setItem(row, 3, Cell(CellText(entry.sortKey)));
         ++row;
     }
 }

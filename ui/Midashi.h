@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "core/Jisho.h"
+#include "core/WordList.h"
 
 class QTableWidget;
 
@@ -20,7 +20,7 @@ class TForm2 : public QWidget {
     QTableWidget *StringGrid1;
 
     // Replaces the rows with `entries`; column widths the user dragged stay.
-    void FillGrid(std::span<const TJisho> entries);
+    void FillGrid(std::span<const Entry> entries);
 
     // The title row: the number column's title, then the four cell columns'.
     QStringList titles() const;

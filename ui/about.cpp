@@ -1,5 +1,7 @@
 #include "ui/about.h"
 
+#include "core/Version.h"
+
 #include "ui/Fonts.h"
 #include "ui/ModalWindows.h"
 #include "ui/Pictures.h"
@@ -64,7 +66,7 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
     white.setColor(QPalette::Base, Qt::white);
     white.setColor(QPalette::Text, Qt::black);
     Memo1->setPalette(white);
-    Memo1->setPlainText(QStringLiteral("HTML辞書作成支援ソフト\n『クオルマ』 Version 1.1\nKORVANE SOFT"));
+    Memo1->setPlainText(QStringLiteral("HTML辞書作成支援ソフト\n『クオルマ』 Version " QUOLMA_VERSION_TEXT "\nKORVANE SOFT"));
     Memo1->installEventFilter(this);
 
     btnOK = new QPushButton(QStringLiteral("閉じる"), this);

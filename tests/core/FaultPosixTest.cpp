@@ -1,9 +1,8 @@
 // Faults that need a process of their own (POSIX only): a full disk, and a
 // user without permission.
-#include "core/Jisho.h"
 #include "core/JishoError.h"
-#include "core/JishoHtml.h"
-#include "core/JishoReader.h"
+#include "core/PageWriter.h"
+#include "core/WordListReader.h"
 
 #include "ChildProcess.h"
 #include "Kept.h"
@@ -34,9 +33,9 @@ TEST(DiskFull, OutputFailsAndLeavesTheEarlierPage)
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{64 * 1024, 64 * 1024};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        TJisho big;
-        big.Honbun = kept(std::string(std::size_t{1} << 20, 'x'));
-        WriteJishoHtml(dir / "page.html", std::span<const TJisho>(&big, 1), TagSettings{});
+        Entry big;
+        big.body = kept(std::string(std::size_t{1} << 20, 'x'));
+        WritePage(dir / "page.html", WordList({big}, nullptr), TagSettings{});
         return std::string("ok");
     });
     EXPECT_EQ(reason, jisho_message::kTooLarge);
@@ -87,19 +86,19 @@ TEST_P(NoPermissionTest, ReportsNoAccessAndLosesNothing)
 INSTANTIATE_TEST_SUITE_P(Files, NoPermissionTest,
                          testing::Values(PermissionCase{"ReadProtectedWordList",
                                                         [](const TempDir &d) {
-                                                            ReadJishoFile(d / "secret.txt", {});
+                                                            ReadWordListFile(d / "secret.txt");
                                                             return std::string("ok");
                                                         }},
                                          PermissionCase{"WriteOverReadOnlyPage",
                                                         [](const TempDir &d) {
-                                                            WriteJishoHtml(d / "readonly.html", {},
-                                                                           TagSettings{});
+                                                            WritePage(d / "readonly.html", WordList(),
+                                                                      TagSettings{});
                                                             return std::string("ok");
                                                         }},
                                          PermissionCase{"WriteIntoLockedFolder",
                                                         [](const TempDir &d) {
-                                                            WriteJishoHtml(d / "locked" / "page.html", {},
-                                                                           TagSettings{});
+                                                            WritePage(d / "locked" / "page.html", WordList(),
+                                                                      TagSettings{});
                                                             return std::string("ok");
                                                         }}),
                          [](const testing::TestParamInfo<PermissionCase> &info) { return info.param.name; });
@@ -118,10 +117,7 @@ void PrintTo(const InPlaceCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class WritablePageTest : public testing::TestWithParam<InPlaceCase> {
-  protected:
-    void TearDown() override { unloadWords(); }
-};
+class WritablePageTest : public testing::TestWithParam<InPlaceCase> {};
 
 // A page the user may write is written even where the folder lets them make
 // no new file or replace no name: then in place, as a plain write would.
@@ -129,7 +125,7 @@ TEST_P(WritablePageTest, IsWrittenWhereverTheUserMayWriteIt)
 {
     const InPlaceCase &c = GetParam();
     TempDir dir;
-    loadWords(dir, 3);
+    const WordList words = loadWords(dir, 3);
     const fs::path folder = dir / "pages";
     const fs::path page = folder / "page.html";
     fs::create_directory(folder);
@@ -147,13 +143,13 @@ TEST_P(WritablePageTest, IsWrittenWhereverTheUserMayWriteIt)
     const std::string reason = inChild([&] {
         if (std::string skip = dropPrivileges(); !skip.empty())
             return skip;
-        WriteJishoHtml(page, TagSettings{});
+        WritePage(page, words, TagSettings{});
         return std::string("ok");
     });
     if (reason.starts_with("skip: "))
         GTEST_SKIP() << reason.substr(6);
     EXPECT_EQ(reason, c.reason ? c.reason : "ok");
-    EXPECT_EQ(readBytes(page), c.reason ? "earlier page" : JishoHtml(JishoEntries(), TagSettings{}));
+    EXPECT_EQ(readBytes(page), c.reason ? "earlier page" : PageHtml(words, TagSettings{}));
     std::size_t names = 0;
     for ([[maybe_unused]] const auto &entry : fs::directory_iterator(folder))
         ++names;
@@ -215,7 +211,7 @@ TEST_P(ReadOnlyDiskTest, SaysTheDiskIsReadOnly)
         if (::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
             return std::string("skip: cannot make the mount read-only");
         try {
-            WriteJishoHtml(disk / "page.html", {}, TagSettings{});
+            WritePage(disk / "page.html", WordList(), TagSettings{});
             return std::string("ok");
         } catch (const JishoError &e) {
             std::size_t names = 0;
@@ -244,7 +240,7 @@ TEST(Pipe, OutputOntoAPipeIsRefused)
     const fs::path pipe = dir / "page.html";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     try {
-        WriteJishoHtml(pipe, {}, TagSettings{});
+        WritePage(pipe, WordList(), TagSettings{});
         FAIL() << "writing onto a pipe should fail";
     } catch (const JishoError &e) {
         EXPECT_STREQ(e.reason().c_str(), jisho_message::kNotAFile);
@@ -266,12 +262,10 @@ TEST(Pipe, WordListFromAPipeLoads)
         [[maybe_unused]] auto n = ::write(fd, words, sizeof words - 1);
         ::_exit(0);
     }
-    ReadJishoFile(pipe, {});
+    const WordList list = ReadWordListFile(pipe);
     ::waitpid(writer, nullptr, 0);
-    EXPECT_EQ(JishoCount, 2);
-    EXPECT_EQ(Jisho[1].Honbun, "body");
-    ClearJisho();
-    JishoCount = 0;
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.entries()[0].body, "body");
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Real files and folders: what the user sees when a file cannot be read or
 // written, and that nothing is lost when it happens.
 #include "core/JishoError.h"
-#include "core/JishoHtml.h"
-#include "core/JishoReader.h"
+#include "core/PageWriter.h"
+#include "core/WordListReader.h"
 
 #include "Sjis.h"
 #include "TempDir.h"
@@ -21,28 +21,7 @@ const fs::path kJapaneseFile = fs::path(u8"辞書データ.txt");
 
 class FileFixture : public testing::Test {
   protected:
-    void SetUp() override
-    {
-        const std::string earlier = sj("*あ#亜\r\nbody\r\n");
-        writeBytes(dir_ / "earlier.txt", earlier);
-        ReadJishoFile(dir_ / "earlier.txt", {});
-        earlierTable_ = Jisho;
-        earlierCount_ = JishoCount;
-    }
-    void TearDown() override
-    {
-        ClearJisho();
-        JishoCount = 0;
-    }
-    void expectEarlierLoadKept()
-    {
-        EXPECT_EQ(JishoCount, earlierCount_);
-        EXPECT_TRUE(Jisho == earlierTable_) << "the table changed after a failed load";
-    }
-
     TempDir dir_;
-    TJishoTable earlierTable_;
-    int earlierCount_ = 0;
 };
 
 struct ReadFailure {
@@ -58,17 +37,16 @@ void PrintTo(const ReadFailure &c, std::ostream *os)
 
 class ReadFailureTest : public FileFixture, public testing::WithParamInterface<ReadFailure> {};
 
-TEST_P(ReadFailureTest, ReportsAndKeepsTheEarlierLoad)
+TEST_P(ReadFailureTest, Reports)
 {
     const fs::path input = GetParam().makeInput(dir_);
     try {
-        ReadJishoFile(input, {});
+        ReadWordListFile(input);
         FAIL() << "the load should have failed";
     } catch (const JishoError &e) {
         EXPECT_STREQ(e.reason().c_str(), GetParam().reason);
         EXPECT_EQ(std::string(e.what()), std::string(GetParam().reason) + "\n" + DisplayName(input));
     }
-    expectEarlierLoadKept();
 }
 
 std::vector<ReadFailure> readFailures()
@@ -102,9 +80,10 @@ TEST_F(FileFixture, JapaneseNamesLoad)
     fs::create_directory(dir_ / kJapaneseFolder);
     const fs::path input = dir_ / kJapaneseFolder / kJapaneseFile;
     writeBytes(input, sj("*い\r\n*あ\r\n"));
-    ReadJishoFile(input, {});
-    EXPECT_EQ(JishoCount, 2);
-    EXPECT_EQ(Jisho[1].Yomi[0], sj("い")) << "file order until sorted";
+    const WordList list = ReadWordListFile(input);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.entries()[0].reading, sj("あ"));
+    EXPECT_EQ(list.source().path, input);
 }
 
 struct WriteFailure {
@@ -127,7 +106,7 @@ TEST_P(WriteFailureTest, ReportsAndLeavesNothingBehind)
     const fs::path output = GetParam().makeOutput(dir);
     const std::size_t entriesBefore = dir.countEntries();
     try {
-        WriteJishoHtml(output, {}, TagSettings{});
+        WritePage(output, WordList(), TagSettings{});
         FAIL() << "the output should have failed";
     } catch (const JishoError &e) {
         EXPECT_STREQ(e.reason().c_str(), GetParam().reason);
@@ -150,13 +129,13 @@ INSTANTIATE_TEST_SUITE_P(Files, WriteFailureTest,
                                                       jisho_message::kIsFolder}),
                          [](const testing::TestParamInfo<WriteFailure> &info) { return info.param.name; });
 
-TEST(WriteJishoHtmlFile, JapaneseNamesWrite)
+TEST(WritePageFile, JapaneseNamesWrite)
 {
     TempDir dir;
     fs::create_directory(dir / kJapaneseFolder);
     const fs::path output = dir / kJapaneseFolder / fs::path(u8"辞書.html");
-    WriteJishoHtml(output, {}, TagSettings{});
-    EXPECT_EQ(readBytes(output), JishoHtml({}, TagSettings{}));
+    WritePage(output, WordList(), TagSettings{});
+    EXPECT_EQ(readBytes(output), PageHtml(WordList(), TagSettings{}));
 }
 
 } // namespace

@@ -1,10 +1,8 @@
 // What a word list may be read from (POSIX only): files and named pipes load;
 // devices and sockets, which may never end, are refused; a pipe whose writer
-// never comes gives up within seconds; and running out of memory is reported
-// with the earlier table kept.
-#include "core/Jisho.h"
+// never comes gives up within seconds; and running out of memory is reported.
 #include "core/JishoError.h"
-#include "core/JishoReader.h"
+#include "core/WordListReader.h"
 
 #include "ChildProcess.h"
 
@@ -31,21 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kEarlier = "*earlier\r\nbody\r\n";
-
 class ReadSourceTest : public testing::Test {
   protected:
-    void SetUp() override
-    {
-        std::istringstream in(kEarlier);
-        ReadJishoStream(in, {});
-    }
-    void TearDown() override
-    {
-        ClearJisho();
-        JishoCount = 0;
-    }
-
     // The reason the load failed with, or "loaded" when it did not fail.
     static std::string reasonOf(const std::function<void()> &load)
     {
@@ -55,13 +40,6 @@ class ReadSourceTest : public testing::Test {
         } catch (const JishoError &e) {
             return e.reason();
         }
-    }
-
-    static void expectEarlierTable()
-    {
-        EXPECT_EQ(JishoCount, 1);
-        EXPECT_EQ(Jisho[1].Yomi[0], "earlier");
-        EXPECT_EQ(Jisho[1].Honbun, "body");
     }
 
     TempDir dir_;
@@ -85,9 +63,8 @@ TEST_P(RefusedSourceTest, ReturnsWithinSecondsAndKeepsTheTable)
     const fs::path source = GetParam().make(dir_);
     ASSERT_FALSE(source.empty());
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(reasonOf([&] { ReadJishoFile(source, {}); }), GetParam().reason);
+    EXPECT_EQ(reasonOf([&] { ReadWordListFile(source); }), GetParam().reason);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    expectEarlierTable();
 }
 
 fs::path fifoIn(const TempDir &dir)
@@ -141,15 +118,14 @@ TEST_F(ReadSourceTest, LargeWordListThroughAPipeLoads)
         }
         ::close(fd);
     });
-    EXPECT_EQ(reasonOf([&] { ReadJishoFile(fifo, {}); }), "loaded");
+    WordList fromPipe;
+    EXPECT_EQ(reasonOf([&] { fromPipe = ReadWordListFile(fifo); }), "loaded");
     writer.join();
-    const TJishoTable fromPipe = Jisho;
-    const int count = JishoCount;
 
     std::istringstream in(words);
-    ReadJishoStream(in, {});
-    EXPECT_EQ(count, 100);
-    EXPECT_TRUE(fromPipe == Jisho);
+    const WordList fromMemory = ReadWordList(in);
+    EXPECT_EQ(fromPipe.size(), 100u);
+    EXPECT_TRUE(std::ranges::equal(fromPipe.entries(), fromMemory.entries()));
 }
 
 // Runs `work` in a child with standard input taken from `input` (when it is
@@ -165,8 +141,8 @@ std::string inChildReading(int input, const std::function<std::string()> &work)
 
 std::string loadStandardInput()
 {
-    ReadJishoStandardInput({});
-    return std::to_string(JishoCount) + " " + std::string(Jisho[2].Honbun);
+    const WordList list = ReadWordListStandardInput();
+    return std::to_string(list.size()) + " " + std::string(list.entries()[1].body);
 }
 
 TEST_F(ReadSourceTest, StandardInputFromAFile)
@@ -197,8 +173,8 @@ TEST_F(ReadSourceTest, StandardInputFromAPipe)
     }
     ::close(pipe[1]);
     const std::string report = inChildReading(pipe[0], [] {
-        ReadJishoStandardInput({});
-        return std::to_string(JishoCount) + " " + std::to_string(Jisho[2].Honbun.size());
+        const WordList list = ReadWordListStandardInput();
+        return std::to_string(list.size()) + " " + std::to_string(list.entries()[1].body.size());
     });
     ::close(pipe[0]);
     ::waitpid(writer, nullptr, 0);
@@ -238,7 +214,7 @@ class OutOfMemoryTest : public ReadSourceTest, public testing::WithParamInterfac
 
 // Under a limit on the address space, a load larger than memory ends with the
 // message, and the table loaded before it stays whole.
-TEST_P(OutOfMemoryTest, SaysSoAndKeepsTheTable)
+TEST_P(OutOfMemoryTest, SaysSo)
 {
 #ifdef QUOLMA_ADDRESS_SANITIZER
     GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit leaves";
@@ -260,9 +236,9 @@ TEST_P(OutOfMemoryTest, SaysSoAndKeepsTheTable)
         } catch (const JishoError &e) {
             reason = e.reason();
         }
-        return reason + " " + std::to_string(JishoCount) + " " + std::string(Jisho[1].Yomi[0]);
+        return reason;
     });
-    EXPECT_EQ(report, std::string(jisho_message::kOutOfMemory) + " 1 earlier");
+    EXPECT_EQ(report, jisho_message::kOutOfMemory);
 #endif
 }
 
@@ -273,13 +249,13 @@ INSTANTIATE_TEST_SUITE_P(Loads, OutOfMemoryTest,
                                                         writeBytes(file, "*huge\r\n");
                                                         fs::resize_file(file,
                                                                         std::uintmax_t{1} << 30); // sparse
-                                                        ReadJishoFile(file, {});
+                                                        ReadWordListFile(file);
                                                     }},
                                          MemoryCase{"EndlessStream",
                                                     [](const TempDir &) {
                                                         EndlessBuffer endless;
                                                         std::istream in(&endless);
-                                                        ReadJishoStream(in, {});
+                                                        ReadWordList(in);
                                                     }}),
                          [](const testing::TestParamInfo<MemoryCase> &info) { return info.param.name; });
 

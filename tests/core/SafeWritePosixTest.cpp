@@ -1,7 +1,7 @@
 // Page names that lead elsewhere or run long: links are written through and
 // stay links, loops are refused, and any valid name can be written.
 #include "core/JishoError.h"
-#include "core/JishoHtml.h"
+#include "core/PageWriter.h"
 
 #include "LoadedWords.h"
 
@@ -16,12 +16,10 @@ namespace fs = std::filesystem;
 
 class PageNameTest : public testing::Test {
   protected:
-    void SetUp() override { loadWords(dir_, 3); }
-    void TearDown() override { unloadWords(); }
-
-    std::string newPage() const { return JishoHtml(JishoEntries(), TagSettings{}); }
+    std::string newPage() const { return PageHtml(words_, TagSettings{}); }
 
     TempDir dir_;
+    WordList words_ = loadWords(dir_, 3);
 };
 
 struct LinkCase {
@@ -45,7 +43,7 @@ TEST_P(LinkTest, WritesWhereTheLinkLeadsAndKeepsIt)
     const fs::path name = c.makeName(dir_);
     const std::size_t before = dir_.countEntries();
     try {
-        WriteJishoHtml(name, TagSettings{});
+        WritePage(name, words_, TagSettings{});
         EXPECT_EQ(c.reason, nullptr) << "the page was written";
     } catch (const JishoError &e) {
         EXPECT_STREQ(e.reason().c_str(), c.reason ? c.reason : "(no error)");
@@ -172,7 +170,7 @@ TEST_P(LongNameTest, IsWritten)
     const fs::path page = dir_ / fs::path(std::u8string(c.fileName.begin(), c.fileName.end()));
     if (c.earlierPage)
         writeBytes(page, "old");
-    WriteJishoHtml(page, TagSettings{});
+    WritePage(page, words_, TagSettings{});
     EXPECT_EQ(readBytes(page), newPage());
     EXPECT_EQ(dir_.countEntries(), 2u) << "the word list and the page, nothing else";
 }

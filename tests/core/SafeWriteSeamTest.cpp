@@ -2,7 +2,7 @@
 // the order that makes a replace survive a power cut, every error branch, and
 // a process killed in mid-write.
 #include "core/JishoError.h"
-#include "core/JishoHtml.h"
+#include "core/PageWriter.h"
 
 #include "ChildProcess.h"
 #include "LoadedWords.h"
@@ -25,13 +25,11 @@ const std::string kEarlier = "the user's earlier page";
 // A full table: more slices than one gather write may take.
 class SafeWriteTest : public testing::Test {
   protected:
-    void SetUp() override { loadWords(dir_, JishoCapacity); }
-    void TearDown() override { unloadWords(); }
-
-    std::string newPage() const { return JishoHtml(JishoEntries(), TagSettings{}); }
+    std::string newPage() const { return PageHtml(words_, TagSettings{}); }
     fs::path page() const { return dir_ / "page.html"; }
 
     TempDir dir_;
+    WordList words_ = loadWords(dir_, kMaxEntries);
 };
 
 std::ptrdiff_t firstIndex(const std::vector<std::string> &log, const std::string &prefix)
@@ -79,7 +77,7 @@ TEST_P(DurableOrderTest, SyncsTheFileBeforeNamingItAndTheFolderAfter)
         writeBytes(page(), kEarlier);
     const std::string report = inChild([&] {
         seam::arm(GetParam().faults);
-        WriteJishoHtml(page(), TagSettings{});
+        WritePage(page(), words_, TagSettings{});
         return joined(seam::log());
     });
     std::vector<std::string> log;
@@ -120,7 +118,7 @@ TEST_F(SafeWriteTest, GatherWritesStayWithinTheSystemLimit)
 {
     const std::string report = inChild([&] {
         seam::arm();
-        WriteJishoHtml(page(), TagSettings{});
+        WritePage(page(), words_, TagSettings{});
         const auto log = seam::log();
         return std::to_string(std::count(log.begin(), log.end(), "writev")) + " " +
                std::to_string(seam::largestGather());
@@ -161,7 +159,7 @@ TEST_P(WriterFaultTest, ReportsAndLeavesAWholePage)
         writeBytes(page(), kEarlier);
     const std::string report = inChild([&] {
         seam::arm(c.faults);
-        WriteJishoHtml(page(), TagSettings{});
+        WritePage(page(), words_, TagSettings{});
         return std::string("ok");
     });
     EXPECT_EQ(report, c.reason ? c.reason : "ok");
@@ -289,7 +287,7 @@ TEST_P(KilledWriterTest, LeavesNothingBehind)
         ::close(stopped[0]);
         seam::arm({{.call = Call::Writev, .passFirst = 1, .stopSignal = stopped[1]}});
         try {
-            WriteJishoHtml(page(), TagSettings{});
+            WritePage(page(), words_, TagSettings{});
         } catch (...) {
         }
         ::_exit(0);
@@ -341,7 +339,7 @@ TEST_P(PageModeTest, NewFileHasTheFinalModeFromTheStart)
     const std::string report = inChild([&] {
         ::umask(027);
         seam::arm();
-        WriteJishoHtml(page(), TagSettings{});
+        WritePage(page(), words_, TagSettings{});
         return joined(seam::log());
     });
     char requested[32];

@@ -1,6 +1,6 @@
 // The page may never be written over the word list it was made from, however
 // the user spells its name: files are compared, not names or contents.
-#include "core/JishoHtml.h"
+#include "core/WordListReader.h"
 
 #include "TempDir.h"
 
@@ -36,7 +36,8 @@ TEST_P(SameFileTest, ComparesFilesNotNames)
     const std::optional<fs::path> page = GetParam().pageName(dir);
     if (!page)
         GTEST_SKIP() << "this system cannot make the link the case needs";
-    EXPECT_EQ(IsSameFile(*page, dir / "words.txt"), GetParam().same);
+    const WordList list = ReadWordListFile(dir / "words.txt");
+    EXPECT_EQ(IsSameFile(*page, list), GetParam().same);
 }
 
 std::optional<fs::path> linked(const TempDir &d, bool hard)
@@ -75,5 +76,37 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      false}),
     [](const testing::TestParamInfo<SameFileCase> &info) { return info.param.name; });
+
+// An editor that saves by writing a new file and renaming it over the old one
+// leaves the loaded list's file under no name: the name still reaches the word list.
+TEST(SameFile, WordListSavedOverSinceTheLoad)
+{
+    TempDir dir;
+    writeBytes(dir / "words.txt", "*a\r\n");
+    const WordList list = ReadWordListFile(dir / "words.txt");
+    writeBytes(dir / "saved.txt", "*b\r\n");
+    fs::rename(dir / "saved.txt", dir / "words.txt");
+    EXPECT_TRUE(IsSameFile(dir / "words.txt", list));
+}
+
+// The loaded file itself, under a new name after the load.
+TEST(SameFile, WordListMovedSinceTheLoad)
+{
+    TempDir dir;
+    writeBytes(dir / "words.txt", "*a\r\n");
+    const WordList list = ReadWordListFile(dir / "words.txt");
+    fs::rename(dir / "words.txt", dir / "moved.txt");
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows gives no file numbers: only names are compared";
+#endif
+    EXPECT_TRUE(IsSameFile(dir / "moved.txt", list));
+}
+
+TEST(SameFile, ListFromMemoryReachesNoFile)
+{
+    TempDir dir;
+    writeBytes(dir / "page.html", "");
+    EXPECT_FALSE(IsSameFile(dir / "page.html", WordList()));
+}
 
 } // namespace

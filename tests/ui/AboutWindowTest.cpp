@@ -1,7 +1,6 @@
 #include "DialogCatcher.h"
 #include "WordListFile.h"
 
-#include "core/Jisho.h"
 #include "ui/Main.h"
 #include "ui/Midashi.h"
 #include "ui/about.h"
@@ -42,12 +41,6 @@ bool WithAboutOpen(TForm1 &form, const std::function<void()> &whileOpen)
 class AboutWindowTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void init()
-    {
-        ClearJisho();
-        JishoCount = 0;
-    }
-
     void keysRightAfterTheFirstOpening_data()
     {
         QTest::addColumn<QList<int>>("keys");

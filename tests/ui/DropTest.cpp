@@ -1,7 +1,6 @@
 #include "DialogCatcher.h"
 #include "WordListFile.h"
 
-#include "core/Jisho.h"
 #include "text/SjisText.h"
 #include "ui/Main.h"
 #include "ui/about.h"
@@ -23,11 +22,12 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString kOneAtATime = u"単語帳は一度に一つだけ読み込めます。"_s;
 
-QStringList LoadedHeadwords()
+QStringList LoadedHeadwords(const TForm1 &form)
 {
     QStringList headwords;
-    for (const TJisho &entry : JishoEntries())
-        headwords << FromSjis(entry.MidashiGo);
+    if (form.loadedList())
+        for (const Entry &entry : form.loadedList()->entries())
+            headwords << FromSjis(entry.headword);
     return headwords;
 }
 
@@ -51,23 +51,17 @@ bool Drop(QWidget &window, const QList<QUrl> &urls)
 class DropTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void init()
-    {
-        ClearJisho();
-        JishoCount = 0;
-    }
-
     void oneDroppedFileLoadsAsTheOpenCommandDoes()
     {
         WordListFolder folder;
         DialogCatcher dialogs;
         TForm1 form;
-        const QString wordList = folder.write(u"単語帳.txt"_s, WordList(u"*かさ#傘\n*あい#愛\n"_s));
+        const QString wordList = folder.write(u"単語帳.txt"_s, SjisWordList(u"*かさ#傘\n*あい#愛\n"_s));
 
         QVERIFY(Drop(form, {QUrl::fromLocalFile(wordList)}));
 
         QTRY_COMPARE(form.StatusPanel->text(), u"2語 読み込みました"_s);
-        QCOMPARE(LoadedHeadwords(), (QStringList{u"愛"_s, u"傘"_s}));
+        QCOMPARE(LoadedHeadwords(form), (QStringList{u"愛"_s, u"傘"_s}));
         QVERIFY(form.M1->isEnabled());
         QCOMPARE(dialogs.messageBoxes.size(), 0);
         dialogs.cancelFileDialog();
@@ -82,7 +76,7 @@ class DropTest : public QObject {
         WordListFolder folder;
         DialogCatcher dialogs;
         TForm1 form;
-        QVERIFY(Drop(form, {QUrl::fromLocalFile(folder.write(u"one.txt"_s, WordList(u"*あ#亜\n"_s)))}));
+        QVERIFY(Drop(form, {QUrl::fromLocalFile(folder.write(u"one.txt"_s, SjisWordList(u"*あ#亜\n"_s)))}));
         QTRY_COMPARE(form.StatusPanel->text(), u"1語 読み込みました"_s);
 
         const QString missing = folder.path(u"ない.txt"_s);
@@ -95,7 +89,7 @@ class DropTest : public QObject {
         QVERIFY2(box.text.contains(u"ﾌｧｲﾙが見つかりません"_s), qPrintable(box.text));
         QVERIFY2(box.text.contains(missing), qPrintable(box.text));
         QCOMPARE(form.StatusPanel->text(), u"1語 読み込みました"_s);
-        QCOMPARE(LoadedHeadwords(), QStringList{u"亜"_s});
+        QCOMPARE(LoadedHeadwords(form), QStringList{u"亜"_s});
     }
 
     void moreThanOneWordListIsRefused_data()
@@ -112,11 +106,11 @@ class DropTest : public QObject {
         DialogCatcher dialogs;
         TForm1 form;
         QVERIFY(QDir(folder.path(QString())).mkpath(u"folder"_s));
-        folder.write(u"folder/c.txt"_s, WordList(u"*う#宇\n"_s));
+        folder.write(u"folder/c.txt"_s, SjisWordList(u"*う#宇\n"_s));
         QList<QUrl> urls;
         for (const QString &name : dropped) {
             if (!name.endsWith(u'/'))
-                folder.write(name, WordList(u"*あ#亜\n"_s));
+                folder.write(name, SjisWordList(u"*あ#亜\n"_s));
             urls << QUrl::fromLocalFile(folder.path(name));
         }
 
@@ -128,7 +122,7 @@ class DropTest : public QObject {
         QCOMPARE(box.title, u"ｴﾗｰ"_s);
         QVERIFY2(box.text.startsWith(kOneAtATime), qPrintable(box.text));
         QCOMPARE(form.StatusPanel->text(), u"ファイルを読み込んでください"_s);
-        QCOMPARE(JishoCount, 0);
+        QVERIFY(!form.loadedList());
         QVERIFY(!form.M1->isEnabled());
     }
 
@@ -137,7 +131,7 @@ class DropTest : public QObject {
         WordListFolder folder;
         TForm1 form;
         form.show();
-        const QString wordList = folder.write(u"one.txt"_s, WordList(u"*あ#亜\n"_s));
+        const QString wordList = folder.write(u"one.txt"_s, SjisWordList(u"*あ#亜\n"_s));
         bool taken = true;
         QTimer::singleShot(0, form.Form3.get(), [&] {
             if (QTest::qWaitForWindowActive(form.Form3.get()))
@@ -148,7 +142,7 @@ class DropTest : public QObject {
 
         QVERIFY(!taken);
         QCoreApplication::processEvents();
-        QCOMPARE(JishoCount, 0);
+        QVERIFY(!form.loadedList());
         QCOMPARE(form.StatusPanel->text(), u"ファイルを読み込んでください"_s);
     }
 };

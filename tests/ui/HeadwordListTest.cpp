@@ -1,7 +1,6 @@
 #include "DialogCatcher.h"
 #include "WordListFile.h"
 
-#include "core/Jisho.h"
 #include "ui/Main.h"
 #include "ui/Midashi.h"
 
@@ -48,27 +47,16 @@ void Drag(QWidget *widget, QPoint from, QPoint to)
 }
 
 // The entry views the text it is given, which must outlive it.
-TJisho Entry(std::string_view yomi, std::string_view midashiGo, std::string_view hinshi = {},
-             std::string_view key = {})
+Entry MakeEntry(std::string_view reading, std::string_view headword, std::string_view partOfSpeech = {},
+                std::string_view key = {})
 {
-    TJisho entry;
-    entry.Yomi[0] = yomi;
-    entry.MidashiGo = midashiGo;
-    entry.Hinshi = hinshi;
-    entry.Yomi[2] = key;
-    return entry;
+    return {reading, key, headword, partOfSpeech, {}};
 }
 } // namespace
 
 class HeadwordListTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void init()
-    {
-        ClearJisho();
-        JishoCount = 0;
-    }
-
     void showsSortedEntriesWithTheirSortKeys()
     {
         WordListFolder folder;
@@ -76,7 +64,7 @@ class HeadwordListTest : public QObject {
         TForm1 form;
         dialogs.chooseFile(folder.write(
             u"words.txt"_s,
-            WordList(u"*ガッコー#学校@名\n本文\n*あい#愛@名\n*パーティー#パーティー@名\n*かさ#傘\n"_s)));
+            SjisWordList(u"*ガッコー#学校@名\n本文\n*あい#愛@名\n*パーティー#パーティー@名\n*かさ#傘\n"_s)));
         form.mnuOpenFileClick();
 
         form.M1Click();
@@ -98,14 +86,14 @@ class HeadwordListTest : public QObject {
         WordListFolder folder;
         DialogCatcher dialogs;
         TForm1 form;
-        dialogs.chooseFile(folder.write(u"three.txt"_s, WordList(u"*あ#亜\n*い#伊\n*う#宇\n"_s)));
+        dialogs.chooseFile(folder.write(u"three.txt"_s, SjisWordList(u"*あ#亜\n*い#伊\n*う#宇\n"_s)));
         form.mnuOpenFileClick();
         form.M1Click();
         QHeaderView *titleRow = form.Form2->StringGrid1->horizontalHeader();
         QCOMPARE(titleRow->sectionSize(1), 64);
         titleRow->resizeSection(1, 120); // as the user drags the border
 
-        dialogs.chooseFile(folder.write(u"one.txt"_s, WordList(u"*え#絵\n"_s)));
+        dialogs.chooseFile(folder.write(u"one.txt"_s, SjisWordList(u"*え#絵\n"_s)));
         form.mnuOpenFileClick();
         QCOMPARE(GridRows(*form.Form2).size(), 3); // a load alone does not touch the list
         form.M1Click();
@@ -120,7 +108,7 @@ class HeadwordListTest : public QObject {
         WordListFolder folder;
         DialogCatcher dialogs;
         TForm1 form;
-        dialogs.chooseFile(folder.write(u"empty.txt"_s, WordList(u";なし\n"_s)));
+        dialogs.chooseFile(folder.write(u"empty.txt"_s, SjisWordList(u";なし\n"_s)));
         form.mnuOpenFileClick();
 
         form.M1Click();
@@ -134,7 +122,7 @@ class HeadwordListTest : public QObject {
         WordListFolder folder;
         DialogCatcher dialogs;
         TForm1 form;
-        dialogs.chooseFile(folder.write(u"one.txt"_s, WordList(u"*あ#亜\n"_s)));
+        dialogs.chooseFile(folder.write(u"one.txt"_s, SjisWordList(u"*あ#亜\n"_s)));
         form.mnuOpenFileClick();
         form.M1Click();
         QTableWidget *grid = form.Form2->StringGrid1;
@@ -197,7 +185,7 @@ class HeadwordListTest : public QObject {
         WordListFolder folder;
         DialogCatcher dialogs;
         TForm1 form;
-        dialogs.chooseFile(folder.write(u"two.txt"_s, WordList(u"*あ#亜\n*い#伊\n"_s)));
+        dialogs.chooseFile(folder.write(u"two.txt"_s, SjisWordList(u"*あ#亜\n*い#伊\n"_s)));
         form.mnuOpenFileClick();
         form.M1Click();
         QTableWidget *grid = form.Form2->StringGrid1;
@@ -226,8 +214,8 @@ class HeadwordListTest : public QObject {
         WordListFolder folder;
         DialogCatcher dialogs;
         TForm1 form;
-        dialogs.chooseFile(
-            folder.write(u"three.txt"_s, WordList(u"*あい#愛@名\n*かさ#傘\tかさ@名\n*がっこう#学校@名\n"_s)));
+        dialogs.chooseFile(folder.write(
+            u"three.txt"_s, SjisWordList(u"*あい#愛@名\n*かさ#傘\tかさ@名\n*がっこう#学校@名\n"_s)));
         form.mnuOpenFileClick();
         form.M1Click();
         QTableWidget *grid = form.Form2->StringGrid1;
@@ -259,7 +247,7 @@ class HeadwordListTest : public QObject {
         huge.reserve(static_cast<std::size_t>(size));
         while (static_cast<qsizetype>(huge.size()) + unit.size() <= size)
             huge.append(unit.constData(), static_cast<std::size_t>(unit.size()));
-        const std::vector<TJisho> entries{Entry(huge, "\x88\xa4", huge, "x"), Entry("a", huge)};
+        const std::vector<Entry> entries{MakeEntry(huge, "\x88\xa4", huge, "x"), MakeEntry("a", huge)};
         TForm2 list;
 
         list.FillGrid(entries);

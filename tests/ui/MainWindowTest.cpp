@@ -1,7 +1,6 @@
 #include "DialogCatcher.h"
 #include "WordListFile.h"
 
-#include "core/Jisho.h"
 #include "core/JishoError.h"
 #include "text/SjisText.h"
 #include "ui/FileDialog.h"
@@ -36,11 +35,12 @@ namespace {
 const QString kThreeEntries =
     u"*がっこー#学校@名\n学ぶところ。\n*あい#愛@名\nLove.\n*かさ#傘@名\n雨の日に。\n"_s;
 
-QStringList LoadedHeadwords()
+QStringList LoadedHeadwords(const TForm1 &form)
 {
     QStringList headwords;
-    for (const TJisho &entry : JishoEntries())
-        headwords << FromSjis(entry.MidashiGo);
+    if (form.loadedList())
+        for (const Entry &entry : form.loadedList()->entries())
+            headwords << FromSjis(entry.headword);
     return headwords;
 }
 
@@ -71,7 +71,7 @@ struct WindowState {
 
 WindowState StateOf(const TForm1 &form)
 {
-    return {form.StatusPanel->text(), form.M1->isEnabled(), LoadedHeadwords()};
+    return {form.StatusPanel->text(), form.M1->isEnabled(), LoadedHeadwords(form)};
 }
 
 char *toString(const WindowState &state)
@@ -84,13 +84,6 @@ char *toString(const WindowState &state)
 class MainWindowTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void init()
-    {
-        // Every start begins with an empty table.
-        ClearJisho();
-        JishoCount = 0;
-    }
-
     void namedControlsExist_data()
     {
         QTest::addColumn<QString>("name");
@@ -174,7 +167,7 @@ class MainWindowTest : public QObject {
         DialogCatcher dialogs;
         TForm1 form;
         if (loadedBefore) {
-            dialogs.chooseFile(folder.write(u"three.txt"_s, WordList(kThreeEntries)));
+            dialogs.chooseFile(folder.write(u"three.txt"_s, SjisWordList(kThreeEntries)));
             form.mnuOpenFileClick();
         }
         const WindowState before = StateOf(form);
@@ -209,7 +202,7 @@ class MainWindowTest : public QObject {
         DialogCatcher dialogs;
         TForm1 form;
 
-        dialogs.chooseFile(folder.write(fileName, WordList(content)));
+        dialogs.chooseFile(folder.write(fileName, SjisWordList(content)));
         form.mnuOpenFileClick();
 
         QCOMPARE(StateOf(form), (WindowState{status, true, headwords}));
@@ -225,7 +218,7 @@ class MainWindowTest : public QObject {
         DialogCatcher dialogs;
         TForm1 form;
 
-        dialogs.chooseFile(folder.write(u"many.txt"_s, WordList(content)));
+        dialogs.chooseFile(folder.write(u"many.txt"_s, SjisWordList(content)));
         form.mnuOpenFileClick();
 
         QCOMPARE(dialogs.messageBoxes.size(), 1);
@@ -235,7 +228,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(box.text, u"ごめんなさい、このバージョンは100語までしか読み込めないの。"_s);
         QCOMPARE(box.buttons, QStringList{u"OK"_s});
         QCOMPARE(form.StatusPanel->text(), u"100語 読み込みました"_s);
-        QCOMPARE(LoadedHeadwords().last(), u"word100"_s);
+        QCOMPARE(LoadedHeadwords(form).last(), u"word100"_s);
         QVERIFY(form.M1->isEnabled());
     }
 
@@ -252,7 +245,7 @@ class MainWindowTest : public QObject {
         DialogCatcher dialogs;
         TForm1 form;
         if (loadedBefore) {
-            dialogs.chooseFile(folder.write(u"three.txt"_s, WordList(kThreeEntries)));
+            dialogs.chooseFile(folder.write(u"three.txt"_s, SjisWordList(kThreeEntries)));
             form.mnuOpenFileClick();
         }
         const WindowState before = StateOf(form);
@@ -372,7 +365,7 @@ class MainWindowTest : public QObject {
         DialogCatcher dialogs;
         TForm1 form;
         const QString allFiles = form.OpenDialog1->nameFilters().value(1);
-        const QString wordList = folder.write(u"words.dic"_s, WordList(kThreeEntries));
+        const QString wordList = folder.write(u"words.dic"_s, SjisWordList(kThreeEntries));
 
         dialogs.chooseFile(wordList, allFiles);
         form.mnuOpenFileClick();
@@ -436,7 +429,7 @@ class MainWindowTest : public QObject {
         WordListFolder folder;
         DialogCatcher dialogs;
         TForm1 form;
-        const QByteArray words = WordList(kThreeEntries);
+        const QByteArray words = SjisWordList(kThreeEntries);
         const QString wordList = folder.write(u"words.txt"_s, words);
         QVERIFY(QDir(folder.path(QString())).mkpath(u"sub"_s));
         if (!linkName.isEmpty())
@@ -464,7 +457,7 @@ class MainWindowTest : public QObject {
         WordListFolder folder;
         DialogCatcher dialogs;
         TForm1 form;
-        const QString first = folder.write(u"first.txt"_s, WordList(kThreeEntries));
+        const QString first = folder.write(u"first.txt"_s, SjisWordList(kThreeEntries));
         dialogs.chooseFile(first);
         form.mnuOpenFileClick();
         dialogs.chooseFile(folder.path(u"missing.txt"_s));

@@ -1,8 +1,8 @@
 #include "DialogCatcher.h"
 #include "WordListFile.h"
 
-#include "ui/Main.h"
 #include "text/QtTranslation.h"
+#include "ui/Main.h"
 #include "ui/about.h"
 
 #include <QApplication>

@@ -23,7 +23,7 @@ QByteArray ReadBytes(const QString &fileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray WordList(const QString &text)
+QByteArray SjisWordList(const QString &text)
 {
     QString lines = text;
     lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));

@@ -18,7 +18,7 @@ class WordListFolder {
 };
 
 // A word list as the user writes it, in Shift_JIS with CR LF line ends.
-QByteArray WordList(const QString &text);
+QByteArray SjisWordList(const QString &text);
 
 // The file's whole content, or an empty array when it does not exist.
 QByteArray ReadBytes(const QString &fileName);

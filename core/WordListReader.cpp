@@ -1,9 +1,10 @@
-#include "core/JishoReader.h"
+#include "core/WordListReader.h"
 
 #include "core/ByteBuffer.h"
+#include "core/FileIdentity.h"
 #include "core/JishoError.h"
+#include "core/ReadingForms.h"
 #include "core/ShiftJis.h"
-#include "core/Yomi.h"
 
 #include <algorithm>
 #include <array>
@@ -46,7 +47,7 @@ struct Span {
     std::size_t size = 0;
 };
 
-enum Field { kYomi, kMidashiGo, kHinshi, kHonbun, kFieldCount };
+enum Field { kReading, kHeadword, kPartOfSpeech, kBody, kFieldCount };
 using SlotSpans = std::array<Span, kFieldCount>;
 
 // Finds the next place of one byte in an input that arrives in pieces, looking
@@ -77,8 +78,8 @@ class ByteFinder {
     std::size_t searched_ = 0; // no `byte` stands in [from, searched_) but at hit_
 };
 
-// The bytes a loaded table's fields view: the input, with every field moved
-// down into one slice, and the readings' katakana forms and sort keys.
+// The bytes a loaded list's fields view: the input, with every field moved
+// down into one slice, and the readings' sort keys.
 struct LoadedBytes {
     ByteBuffer input;
     std::string derived;
@@ -89,7 +90,7 @@ struct LoadedBytes {
 // and comments already passed, so that every field ends as one slice.
 class Loader {
   public:
-    Loader(const ShowErrorFn &showError, std::size_t expectedSize) : showError_(showError)
+    explicit Loader(std::size_t expectedSize)
     {
         if (expectedSize > 0)
             buffer_.grow(expectedSize + 1, 0); // the extra byte lets a read find the end
@@ -133,8 +134,8 @@ class Loader {
         ended_ = true;
     }
 
-    // The finished table, with every entry's katakana reading and sort key.
-    TJishoTable finish(int &count);
+    // The finished list, sorted, with every entry's sort key.
+    WordList finish(WordListSource source);
 
   private:
     void takeLines();
@@ -149,7 +150,6 @@ class Loader {
         std::size_t size;
     };
 
-    const ShowErrorFn &showError_;
     ByteBuffer buffer_;
     std::size_t filled_ = 0;    // bytes of input so far
     std::size_t lineStart_ = 0; // the line not yet complete
@@ -158,8 +158,10 @@ class Loader {
     ByteFinder lf_{'\n'};
     bool skipLF_ = false; // the last line ended at CR: an LF right after belongs to it
     bool ended_ = false;
-    int slot_ = 0;
-    std::array<SlotSpans, JishoCapacity + 1> spans_{};
+    bool tooMany_ = false; // an entry line came past the limit
+    // Slot 0 takes the body lines before the first entry, which nothing uses.
+    std::size_t slot_ = 0;
+    std::array<SlotSpans, kMaxEntries + 1> spans_{};
     std::vector<Piece> pieces_; // of the entry line at hand
 };
 
@@ -190,11 +192,10 @@ void Loader::takeLines()
 // is enough, so the rest of the input is never read.
 bool Loader::pastTheLimit(std::size_t lineStart)
 {
-    if (buffer_.data()[lineStart] != '*' || slot_ < JishoCapacity)
+    if (buffer_.data()[lineStart] != '*' || slot_ < kMaxEntries)
         return false;
     ended_ = true;
-    if (showError_)
-        showError_(jisho_message::kTooManyEntries);
+    tooMany_ = true;
     return true;
 }
 
@@ -210,7 +211,7 @@ void Loader::takeLine(std::size_t begin, std::size_t end)
     case ';':
         break;
     default:
-        keep(spans_[static_cast<std::size_t>(slot_)][kHonbun], begin, end - begin);
+        keep(spans_[slot_][kBody], begin, end - begin);
         break;
     }
 }
@@ -234,10 +235,10 @@ void Loader::keep(Span &field, std::size_t from, std::size_t size)
 void Loader::takeEntryLine(std::size_t begin, std::size_t end)
 {
     const auto *bytes = reinterpret_cast<const unsigned char *>(buffer_.data());
-    SlotSpans &slot = spans_[static_cast<std::size_t>(slot_)];
+    SlotSpans &slot = spans_[slot_];
     pieces_.clear();
-    std::array<int, kHonbun> piecesOf{};
-    Field field = kYomi;
+    std::array<int, kBody> piecesOf{};
+    Field field = kReading;
     std::size_t runStart = begin;
     const auto endRun = [&](std::size_t at) {
         if (at > runStart) {
@@ -249,13 +250,13 @@ void Loader::takeEntryLine(std::size_t begin, std::size_t end)
         Field next;
         switch (bytes[p]) {
         case '#':
-            next = kMidashiGo;
+            next = kHeadword;
             break;
         case '@':
-            next = kHinshi;
+            next = kPartOfSpeech;
             break;
         case '*':
-            next = kYomi;
+            next = kReading;
             break;
         default:
             p += sjis::IsLeadByte(bytes[p]) && p + 1 < end ? std::size_t{2} : std::size_t{1};
@@ -275,12 +276,12 @@ void Loader::takeEntryLine(std::size_t begin, std::size_t end)
     // A field selected more than once: its pieces are joined in order, through a
     // copy of this one line.
     std::string joined;
-    for (Field f : {kYomi, kMidashiGo, kHinshi})
+    for (Field f : {kReading, kHeadword, kPartOfSpeech})
         for (const Piece &piece : pieces_)
             if (piece.field == f)
                 joined.append(buffer_.data() + piece.from, piece.size);
     std::memcpy(buffer_.data() + kept_, joined.data(), joined.size());
-    for (Field f : {kYomi, kMidashiGo, kHinshi}) {
+    for (Field f : {kReading, kHeadword, kPartOfSpeech}) {
         slot[f].at = kept_;
         for (const Piece &piece : pieces_)
             if (piece.field == f)
@@ -289,28 +290,25 @@ void Loader::takeEntryLine(std::size_t begin, std::size_t end)
     }
 }
 
-TJishoTable Loader::finish(int &count)
+WordList Loader::finish(WordListSource source)
 {
     endInput();
-    count = slot_;
+    const std::size_t count = slot_;
     const auto bytes = std::make_shared<LoadedBytes>();
 
-    // The derived forms never outgrow the reading, so room for twice the
-    // readings is made once and the views into it stay put.
+    // A key never outgrows its reading, so room for all the readings is made
+    // once and the views into it stay put.
     std::size_t readings = 0;
-    for (int k = 1; k <= count; ++k)
-        readings += spans_[static_cast<std::size_t>(k)][kYomi].size;
-    bytes->derived.reserve(2 * readings);
-    std::array<std::array<Span, 2>, JishoCapacity + 1> derived{};
-    for (int k = 1; k <= count; ++k) {
-        const Span &reading = spans_[static_cast<std::size_t>(k)][kYomi];
-        const ReadingForms forms =
-            NormaliseReading(std::string_view(buffer_.data() + reading.at, reading.size));
-        auto &[katakana, key] = derived[static_cast<std::size_t>(k)];
-        katakana = {bytes->derived.size(), forms.katakana.size()};
-        bytes->derived += forms.katakana;
-        key = {bytes->derived.size(), forms.key.size()};
-        bytes->derived += forms.key;
+    for (std::size_t k = 1; k <= count; ++k)
+        readings += spans_[k][kReading].size;
+    bytes->derived.reserve(readings);
+    std::array<Span, kMaxEntries + 1> keys{};
+    for (std::size_t k = 1; k <= count; ++k) {
+        const Span &reading = spans_[k][kReading];
+        const std::string key =
+            NormaliseReading(std::string_view(buffer_.data() + reading.at, reading.size)).key;
+        keys[k] = {bytes->derived.size(), key.size()};
+        bytes->derived += key;
     }
 
     buffer_.trim(kept_);
@@ -318,36 +316,27 @@ TJishoTable Loader::finish(int &count)
     const auto view = [](const char *base, const Span &span) {
         return span.size == 0 ? std::string_view() : std::string_view(base + span.at, span.size);
     };
-    TJishoTable table;
-    for (std::size_t k = 0; k <= static_cast<std::size_t>(count); ++k) {
+    std::vector<Entry> entries;
+    entries.reserve(count);
+    for (std::size_t k = 1; k <= count; ++k) {
         const SlotSpans &spans = spans_[k];
-        TJisho &entry = table[k];
-        entry.Yomi[0] = view(bytes->input.data(), spans[kYomi]);
-        entry.Yomi[1] = view(bytes->derived.data(), derived[k][0]);
-        entry.Yomi[2] = view(bytes->derived.data(), derived[k][1]);
-        entry.MidashiGo = view(bytes->input.data(), spans[kMidashiGo]);
-        entry.Hinshi = view(bytes->input.data(), spans[kHinshi]);
-        entry.Honbun = view(bytes->input.data(), spans[kHonbun]);
+        const char *input = bytes->input.data();
+        entries.push_back({view(input, spans[kReading]), view(bytes->derived.data(), keys[k]),
+                           view(input, spans[kHeadword]), view(input, spans[kPartOfSpeech]),
+                           view(input, spans[kBody])});
     }
-    table.bytes = bytes;
-    return table;
+    std::vector<LoadNotice> notices;
+    if (tooMany_)
+        notices.push_back(LoadNotice::TooManyEntries);
+    return WordList(std::move(entries), bytes, std::move(source), std::move(notices));
 }
 
-// Makes a finished load the program's dictionary; nothing here can fail.
-void Install(Loader &loader)
-{
-    int count = 0;
-    TJishoTable table = loader.finish(count);
-    Jisho = std::move(table);
-    JishoCount = count;
-}
-
-// A load that runs out of memory says so in the user's words; the table it
-// was building goes, and the program's table stays as it was.
-template <typename Load> void ReportingMemory(const fs::path &name, Load &&load)
+// A load that runs out of memory says so in the user's words; the list it
+// was building goes.
+template <typename Load> WordList ReportingMemory(const fs::path &name, Load &&load)
 {
     try {
-        load();
+        return load();
     } catch (const std::bad_alloc &) {
         throw JishoError(jisho_message::kOutOfMemory, name);
     }
@@ -505,9 +494,9 @@ void ReadAll(int fd, Loader &loader, const fs::path &name)
 
 } // namespace
 
-void ReadJishoFile(const fs::path &fileName, const ShowErrorFn &showError)
+WordList ReadWordListFile(const fs::path &fileName)
 {
-    ReportingMemory(fileName, [&] {
+    return ReportingMemory(fileName, [&] {
         errno = 0;
         const FileHandle file(OpenForReading(fileName));
         if (const int error = errno; file.get() < 0) // a socket has nothing to open: ENXIO
@@ -525,16 +514,16 @@ void ReadJishoFile(const fs::path &fileName, const ShowErrorFn &showError)
             throw JishoError(jisho_message::kNotAWordListFile, fileName);
         ReadBlocking(file.get());
 
-        Loader loader(showError, IsRegular(status) ? static_cast<std::size_t>(status.st_size) : 0);
+        Loader loader(IsRegular(status) ? static_cast<std::size_t>(status.st_size) : 0);
         ReadAll(file.get(), loader, fileName);
-        Install(loader);
+        return loader.finish({WordListSource::Kind::File, fileName, IdentityOfOpenFile(file.get())});
     });
 }
 
-void ReadJishoStandardInput(const ShowErrorFn &showError)
+WordList ReadWordListStandardInput()
 {
     const fs::path name = u8"標準入力";
-    ReportingMemory(name, [&] {
+    return ReportingMemory(name, [&] {
 #ifdef _WIN32
         ::_setmode(0, _O_BINARY);
 #endif
@@ -543,17 +532,17 @@ void ReadJishoStandardInput(const ShowErrorFn &showError)
             throw JishoError(jisho_message::kReadFailed, name);
         if (IsFolder(status))
             throw JishoError(jisho_message::kIsFolder, name);
-        Loader loader(showError, IsRegular(status) ? static_cast<std::size_t>(status.st_size) : 0);
+        Loader loader(IsRegular(status) ? static_cast<std::size_t>(status.st_size) : 0);
         ReadAll(0, loader, name);
-        Install(loader);
+        return loader.finish({WordListSource::Kind::StandardInput, {}, IdentityOfOpenFile(0)});
     });
 }
 
-void ReadJishoStream(std::istream &in, const ShowErrorFn &showError, std::size_t blockSize)
+WordList ReadWordList(std::istream &in, std::size_t blockSize)
 {
     blockSize = std::max<std::size_t>(blockSize, 1);
-    ReportingMemory({}, [&] {
-        Loader loader(showError, 0);
+    return ReportingMemory({}, [&] {
+        Loader loader(0);
         while (in) {
             const std::span<char> room = loader.room(blockSize);
             in.read(room.data(), static_cast<std::streamsize>(room.size()));
@@ -562,6 +551,6 @@ void ReadJishoStream(std::istream &in, const ShowErrorFn &showError, std::size_t
             if (!loader.take(static_cast<std::size_t>(in.gcount())))
                 break;
         }
-        Install(loader);
+        return loader.finish({});
     });
 }

@@ -1,4 +1,4 @@
-#include "core/Jisho.h"
+#include "core/WordList.h"
 
 #include "Kept.h"
 #include "Sjis.h"
@@ -9,25 +9,25 @@
 
 namespace {
 
-TJisho entry(std::string key, std::string headword = {})
+Entry entry(std::string key, std::string headword = {})
 {
-    TJisho e;
-    e.Yomi[2] = kept(std::move(key));
-    e.MidashiGo = kept(std::move(headword));
+    Entry e;
+    e.sortKey = kept(std::move(key));
+    e.headword = kept(std::move(headword));
     return e;
 }
 
-std::vector<std::string> headwords(const std::vector<TJisho> &entries)
+std::vector<std::string> headwords(std::span<const Entry> entries)
 {
     std::vector<std::string> out;
-    for (const TJisho &e : entries)
-        out.emplace_back(e.MidashiGo);
+    for (const Entry &e : entries)
+        out.emplace_back(e.headword);
     return out;
 }
 
 struct SortCase {
     const char *name;
-    std::vector<TJisho> entries;
+    std::vector<Entry> entries;
     std::vector<std::string> expectedOrder; // headwords after sorting
 };
 
@@ -36,17 +36,17 @@ void PrintTo(const SortCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class SortJishoTest : public testing::TestWithParam<SortCase> {};
+class SortTest : public testing::TestWithParam<SortCase> {};
 
-TEST_P(SortJishoTest, Orders)
+// A word list is in dictionary order from the moment it exists.
+TEST_P(SortTest, WordListOrders)
 {
-    std::vector<TJisho> entries = GetParam().entries;
-    SortJisho(entries);
-    EXPECT_EQ(headwords(entries), GetParam().expectedOrder);
+    const WordList list(GetParam().entries, nullptr);
+    EXPECT_EQ(headwords(list.entries()), GetParam().expectedOrder);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Orders, SortJishoTest,
+    Orders, SortTest,
     testing::Values(
         // The exchange of slots 1 and 3 swaps the two Bs: the sort is not stable.
         SortCase{
@@ -66,43 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"a", "ka", "sa", "tsu", "n"}}),
     [](const testing::TestParamInfo<SortCase> &info) { return info.param.name; });
 
-TEST(SortJisho, WholeEntriesTravelTogether)
+TEST(Sort, WholeEntriesTravelTogether)
 {
-    TJisho b{{"b0", "b1", "B"}, "bh", "bp", "bb"};
-    TJisho a{{"a0", "a1", "A"}, "ah", "ap", "ab"};
-    std::vector<TJisho> entries{b, a};
-    SortJisho(entries);
-    EXPECT_EQ(entries, (std::vector<TJisho>{a, b}));
-}
-
-// Tests of the program's own table leave it empty, even when a check stops them early.
-class JishoTableTest : public testing::Test {
-  protected:
-    void TearDown() override
-    {
-        ClearJisho();
-        JishoCount = 0;
-    }
-};
-
-TEST_F(JishoTableTest, ProgramTableSortsOnlyLoadedSlots)
-{
-    ClearJisho();
-    Jisho[0] = entry("Z", "slot0");
-    Jisho[1] = entry("C", "c");
-    Jisho[2] = entry("B", "b");
-    Jisho[3] = entry("A", "not loaded");
-    JishoCount = 2;
-    SortJisho();
-    EXPECT_EQ(Jisho[0].MidashiGo, "slot0");
-    EXPECT_EQ(Jisho[1].MidashiGo, "b");
-    EXPECT_EQ(Jisho[2].MidashiGo, "c");
-    EXPECT_EQ(Jisho[3].MidashiGo, "not loaded");
-
-    ClearJisho();
-    EXPECT_EQ(JishoCount, 2) << "clearing empties the slots, not the count";
-    for (const TJisho &slot : Jisho)
-        EXPECT_EQ(slot, TJisho{});
+    const Entry b{"b0", "B", "bh", "bp", "bb"};
+    const Entry a{"a0", "A", "ah", "ap", "ab"};
+    std::vector<Entry> entries{b, a};
+    SortEntries(entries);
+    EXPECT_EQ(entries, (std::vector<Entry>{a, b}));
 }
 
 } // namespace

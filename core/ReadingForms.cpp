@@ -1,4 +1,4 @@
-#include "core/Yomi.h"
+#include "core/ReadingForms.h"
 
 #include "core/ShiftJis.h"
 

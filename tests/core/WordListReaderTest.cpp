@@ -1,12 +1,13 @@
-#include "core/JishoReader.h"
-#include "core/Jisho.h"
+#include "core/WordListReader.h"
 #include "core/JishoError.h"
-#include "core/Yomi.h"
+#include "core/ReadingForms.h"
 
 #include "Sjis.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <streambuf>
@@ -15,47 +16,36 @@
 
 namespace {
 
-// The fields the reader fills itself; the derived ones are checked apart.
-struct Entry {
+// The fields the reader fills itself; the sort key is checked apart.
+struct Fields {
     std::string yomi, midashi, hinshi, honbun;
-    friend bool operator==(const Entry &, const Entry &) = default;
-    friend std::ostream &operator<<(std::ostream &os, const Entry &e)
+    friend bool operator==(const Fields &, const Fields &) = default;
+    friend std::ostream &operator<<(std::ostream &os, const Fields &e)
     {
         return os << testing::PrintToString(e.yomi) << " #" << testing::PrintToString(e.midashi) << " @"
                   << testing::PrintToString(e.hinshi) << " body " << testing::PrintToString(e.honbun);
     }
 };
 
-// The loaded entries of the program's table.
-std::vector<Entry> loadedEntries()
+std::vector<Fields> fieldsOf(const WordList &list)
 {
-    std::vector<Entry> out;
-    for (const TJisho &e : JishoEntries())
-        out.push_back(
-            {std::string(e.Yomi[0]), std::string(e.MidashiGo), std::string(e.Hinshi), std::string(e.Honbun)});
+    std::vector<Fields> out;
+    for (const Entry &e : list.entries())
+        out.push_back({std::string(e.reading), std::string(e.headword), std::string(e.partOfSpeech),
+                       std::string(e.body)});
     return out;
 }
 
-void parse(const std::string &bytes, std::size_t blockSize, const ShowErrorFn &showError = {})
+WordList parse(const std::string &bytes, std::size_t blockSize = kReadBlockSize)
 {
     std::istringstream in(bytes);
-    ReadJishoStream(in, showError, blockSize);
+    return ReadWordList(in, blockSize);
 }
-
-// Every test here loads into the program's table; it starts empty again after each.
-class TableTest : public testing::Test {
-  protected:
-    void TearDown() override
-    {
-        ClearJisho();
-        JishoCount = 0;
-    }
-};
 
 struct ReadCase {
     const char *name;
     std::string input;
-    std::vector<Entry> expected;
+    std::vector<Fields> expected; // in dictionary order
 };
 
 void PrintTo(const ReadCase &c, std::ostream *os)
@@ -67,19 +57,16 @@ void PrintTo(const ReadCase &c, std::ostream *os)
 // and the real one.
 const std::size_t kBlockSizes[] = {1, 2, 3, 7, kReadBlockSize};
 
-class ReaderTest : public TableTest, public testing::WithParamInterface<std::tuple<ReadCase, std::size_t>> {};
+class ReaderTest : public testing::TestWithParam<std::tuple<ReadCase, std::size_t>> {};
 
 TEST_P(ReaderTest, Loads)
 {
     const auto &[c, blockSize] = GetParam();
-    parse(c.input, blockSize);
-    EXPECT_EQ(loadedEntries(), c.expected);
-    for (const TJisho &e : JishoEntries()) {
-        EXPECT_EQ(e.Yomi[1], ToKatakana(e.Yomi[0]));
-        EXPECT_EQ(e.Yomi[2], ToSortKey(e.Yomi[1]));
-    }
-    for (std::size_t k = static_cast<std::size_t>(JishoCount) + 1; k < Jisho.size(); ++k)
-        EXPECT_EQ(Jisho[k], TJisho{}) << "slot " << k;
+    const WordList list = parse(c.input, blockSize);
+    EXPECT_EQ(fieldsOf(list), c.expected);
+    for (const Entry &e : list.entries())
+        EXPECT_EQ(e.sortKey, ToSortKey(ToKatakana(e.reading)));
+    EXPECT_TRUE(list.notices().empty());
 }
 
 const ReadCase kReadCases[] = {
@@ -113,7 +100,10 @@ const ReadCase kReadCases[] = {
      "dy\r\n*b\r\n",
      {{"a", "", "", "bo"}}},
     {"EndOfFileMarkAfterCr", "*a\r\x1A\n*b", {{"a", "", "", ""}}},
-    {"EntriesKeepFileOrder", sj("*う\r\n*あ\r\n"), {{sj("う"), "", "", ""}, {sj("あ"), "", "", ""}}},
+    // Loading sorts: no caller can forget it.
+    {"EntriesInDictionaryOrder",
+     sj("*う#1\r\n*ガッコー#2\r\n*あ#3\r\n"),
+     {{sj("あ"), "3", "", ""}, {sj("う"), "1", "", ""}, {sj("ガッコー"), "2", "", ""}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReaderTest,
@@ -131,68 +121,68 @@ std::string entryLines(int count)
     return text;
 }
 
-class EntryLimitTest : public TableTest, public testing::WithParamInterface<std::size_t> {};
+class EntryLimitTest : public testing::TestWithParam<std::size_t> {};
 
 TEST_P(EntryLimitTest, StopsAtTheHundredAndFirstEntryLine)
 {
-    std::vector<std::string> messages;
-    parse(entryLines(100) + "more100\r\n*e101#h\r\nbody101\r\n*e102\r\n", GetParam(),
-          [&](const std::string &m) { messages.push_back(m); });
-    EXPECT_EQ(messages,
-              std::vector<std::string>{"ごめんなさい、このバージョンは100語までしか読み込めないの。"});
-    ASSERT_EQ(JishoCount, 100);
-    EXPECT_EQ(Jisho[100].Yomi[0], "e100");
-    EXPECT_EQ(Jisho[100].Honbun, "body100more100");
-    EXPECT_EQ(Jisho[100].Yomi[2], "e100") << "a load cut at the limit is still complete";
+    const WordList list = parse(entryLines(100) + "more100\r\n*e101#h\r\nbody101\r\n*e102\r\n", GetParam());
+    EXPECT_EQ(std::vector<LoadNotice>(list.notices().begin(), list.notices().end()),
+              std::vector<LoadNotice>{LoadNotice::TooManyEntries});
+    ASSERT_EQ(list.size(), 100u);
+    const auto last = std::find_if(list.entries().begin(), list.entries().end(),
+                                   [](const Entry &e) { return e.reading == "e100"; });
+    ASSERT_NE(last, list.entries().end());
+    EXPECT_EQ(last->body, "body100more100");
+    EXPECT_EQ(last->sortKey, "e100") << "a load cut at the limit is still complete";
 }
 
-TEST_P(EntryLimitTest, HundredEntriesNeedNoMessage)
+TEST_P(EntryLimitTest, HundredEntriesNeedNoNotice)
 {
-    int messages = 0;
-    parse(entryLines(100), GetParam(), [&](const std::string &) { ++messages; });
-    EXPECT_EQ(messages, 0);
-    EXPECT_EQ(JishoCount, 100);
+    const WordList list = parse(entryLines(100), GetParam());
+    EXPECT_TRUE(list.notices().empty());
+    EXPECT_EQ(list.size(), 100u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, EntryLimitTest, testing::Values(1, 5, kReadBlockSize));
 
-TEST_F(TableTest, LongLinesLoadWhole)
+TEST(Reader, LongLinesLoadWhole)
 {
     const std::string body(3 * kReadBlockSize + 17, 'x');
     const std::string reading(kReadBlockSize + 5, 'y');
-    parse("*" + reading + "\r\n" + body + "\r\n", kReadBlockSize);
-    ASSERT_EQ(JishoCount, 1);
-    EXPECT_EQ(Jisho[1].Yomi[0], reading);
-    EXPECT_EQ(Jisho[1].Honbun, body);
+    const WordList list = parse("*" + reading + "\r\n" + body + "\r\n", kReadBlockSize);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.entries()[0].reading, reading);
+    EXPECT_EQ(list.entries()[0].body, body);
 }
 
-TEST_F(TableTest, OneLineOf64MiB)
+TEST(Reader, OneLineOf64MiB)
 {
     const std::size_t size = std::size_t{64} << 20;
     std::string bytes = "*a\r\n";
     bytes.append(size, 'x');
     for (std::size_t i = 1000; i < bytes.size(); i += 4096)
         bytes[i] = '\x82'; // two-byte characters throughout, some split by the blocks
-    parse(bytes, kReadBlockSize);
-    ASSERT_EQ(JishoCount, 1);
-    EXPECT_EQ(Jisho[1].Honbun.size(), size);
-    EXPECT_EQ(Jisho[1].Honbun, std::string_view(bytes).substr(4));
+    const WordList list = parse(bytes, kReadBlockSize);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.entries()[0].body.size(), size);
+    EXPECT_EQ(list.entries()[0].body, std::string_view(bytes).substr(4));
 }
 
-// A copy of the table keeps the bytes its entries view, whatever loads after it.
-TEST_F(TableTest, CopyOutlivesTheNextLoad)
+// A copy of a list keeps the bytes its entries view, whatever happens to the original.
+TEST(Reader, CopyOutlivesTheOriginal)
 {
-    parse(sj("*あ#亜@名\r\nbody\r\n"), 3);
-    const TJishoTable copy = Jisho;
-    parse(std::string(kReadBlockSize, 'y'), kReadBlockSize);
-    ClearJisho();
-    EXPECT_EQ(copy[1].Yomi[0], sj("あ"));
-    EXPECT_EQ(copy[1].Yomi[2], sj("ア"));
-    EXPECT_EQ(copy[1].MidashiGo, sj("亜"));
-    EXPECT_EQ(copy[1].Honbun, "body");
+    std::optional<WordList> original = parse(sj("*あ#亜@名\r\nbody\r\n"), 3);
+    const WordList copy = *original;
+    original = parse(std::string(kReadBlockSize, 'y'));
+    original.reset();
+    ASSERT_EQ(copy.size(), 1u);
+    EXPECT_EQ(copy.entries()[0].reading, sj("あ"));
+    EXPECT_EQ(copy.entries()[0].sortKey, sj("ア"));
+    EXPECT_EQ(copy.entries()[0].headword, sj("亜"));
+    EXPECT_EQ(copy.entries()[0].body, "body");
 }
 
-TEST_F(TableTest, RandomBytesLoadTheSameInAnyBlockSize)
+TEST(Reader, RandomBytesLoadTheSameInAnyBlockSize)
 {
     std::mt19937 random(20261215);
     std::string bytes(std::size_t{1} << 18, '\0');
@@ -201,14 +191,11 @@ TEST_F(TableTest, RandomBytesLoadTheSameInAnyBlockSize)
         if (b == '\x1A') // would end the input at once
             b = '#';
     }
-    parse(bytes, bytes.size());
-    const TJishoTable whole = Jisho;
-    const int wholeCount = JishoCount;
-    EXPECT_LE(wholeCount, JishoCapacity);
+    const WordList whole = parse(bytes, bytes.size());
+    EXPECT_LE(whole.size(), kMaxEntries);
     for (std::size_t blockSize : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
-        parse(bytes, blockSize);
-        EXPECT_EQ(JishoCount, wholeCount);
-        EXPECT_TRUE(Jisho == whole) << "block size " << blockSize;
+        const WordList list = parse(bytes, blockSize);
+        EXPECT_TRUE(std::ranges::equal(list.entries(), whole.entries())) << "block size " << blockSize;
     }
 }
 
@@ -228,57 +215,28 @@ class FailingBuffer : public std::streambuf {
 };
 
 // The stream must never be asked for what follows the end of the input.
-TEST_F(TableTest, ReadingStopsWhereTheInputEnds)
+TEST(Reader, ReadingStopsWhereTheInputEnds)
 {
     for (const std::string &input : {std::string("*a\r\nbody\x1A"), entryLines(100) + "*e101"}) {
         FailingBuffer buffer(input);
         std::istream in(&buffer);
-        EXPECT_NO_THROW(ReadJishoStream(in, {}, 1)) << input.substr(0, 20);
-        EXPECT_EQ(Jisho[1].Yomi[0], input[1] == 'a' ? "a" : "e1");
+        WordList list;
+        EXPECT_NO_THROW(list = ReadWordList(in, 1)) << input.substr(0, 20);
+        ASSERT_FALSE(list.entries().empty());
+        EXPECT_EQ(list.entries()[0].reading, input[1] == 'a' ? "a" : "e1");
     }
 }
 
-class LoadFailureTest : public TableTest {
-  protected:
-    void SetUp() override
-    {
-        std::istringstream first(sj("*あ#亜\r\nbody\r\n*い\r\n"));
-        ReadJishoStream(first, {});
-        ASSERT_EQ(JishoCount, 2);
-        before_ = Jisho;
-    }
-
-    TJishoTable before_;
-};
-
-TEST_F(LoadFailureTest, ReadErrorKeepsEarlierLoad)
+TEST(Reader, ReadErrorReachesTheCaller)
 {
     FailingBuffer buffer("*x#y\r\nhalf a bo");
     std::istream in(&buffer);
     try {
-        ReadJishoStream(in, {}, 4);
+        ReadWordList(in, 4);
         FAIL() << "a read error must reach the caller";
     } catch (const JishoError &e) {
         EXPECT_EQ(e.reason(), jisho_message::kReadFailed);
     }
-    EXPECT_EQ(JishoCount, 2);
-    EXPECT_TRUE(Jisho == before_);
-}
-
-TEST_F(LoadFailureTest, MissingFileKeepsEarlierLoad)
-{
-    EXPECT_THROW(ReadJishoFile(testing::TempDir() + "no such word list.txt", {}), JishoError);
-    EXPECT_EQ(JishoCount, 2);
-    EXPECT_TRUE(Jisho == before_);
-}
-
-TEST_F(LoadFailureTest, SuccessfulLoadReplacesEverything)
-{
-    std::istringstream second("*z\r\n");
-    ReadJishoStream(second, {});
-    EXPECT_EQ(JishoCount, 1);
-    EXPECT_EQ(Jisho[1].Yomi[0], "z");
-    EXPECT_EQ(Jisho[2], TJisho{}) << "nothing of the earlier load survives";
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "core/Yomi.h"
+#include "core/ReadingForms.h"
 
 #include "Sjis.h"
 #include "fuzz/ReadingReference.h"

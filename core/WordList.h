@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+// One entry of a word list. Every field is bytes in the word list's encoding,
+// viewed where its WordList keeps them.
+struct Entry {
+    std::string_view reading;      // as written after "*"
+    std::string_view sortKey;      // the reading folded into dictionary order
+    std::string_view headword;     // after "#"
+    std::string_view partOfSpeech; // after "@"
+    std::string_view body;         // the entry's body lines joined with nothing between them
+
+    friend bool operator==(const Entry &, const Entry &) = default;
+};
+
+// The most entries a word list may hold.
+inline constexpr std::size_t kMaxEntries = 100;
+
+// Sorts entries by sort key with an exchange sort comparing keys as unsigned
+// bytes. It is not stable; the exact order it gives equal keys is part of the
+// program's behaviour and kept on purpose.
+void SortEntries(std::span<Entry> entries);
+
+// Which file a word list was read from, to tell whether a page would land on
+// it. Device and file number where the system gives them.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    bool known = false;
+
+    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
+};
+
+// Where a word list came from.
+struct WordListSource {
+    enum class Kind { Memory, File, StandardInput };
+    Kind kind = Kind::Memory;
+    std::filesystem::path path; // the name it was opened by; empty for the others
+    FileIdentity identity;      // of the file or of what standard input was opened from
+};
+
+// What a load tells the user besides its entries.
+enum class LoadNotice {
+    TooManyEntries, // the list went on past kMaxEntries: the rest was not read
+};
+
+// A loaded word list: its entries in dictionary order, the bytes they view,
+// where it came from and what the load has to tell. A value: copies share the
+// bytes, which live as long as any copy.
+class WordList {
+  public:
+    WordList() = default;
+
+    // Sorts `entries`, which view `bytes`.
+    WordList(std::vector<Entry> entries, std::shared_ptr<const void> bytes, WordListSource source = {},
+             std::vector<LoadNotice> notices = {});
+
+    std::span<const Entry> entries() const noexcept { return entries_; }
+    std::size_t size() const noexcept { return entries_.size(); }
+    const WordListSource &source() const noexcept { return source_; }
+    std::span<const LoadNotice> notices() const noexcept { return notices_; }
+
+  private:
+    std::vector<Entry> entries_;
+    std::shared_ptr<const void> bytes_;
+    WordListSource source_;
+    std::vector<LoadNotice> notices_;
+};
+
+// Whether a page named `page` would reach the file `list` was read from: the
+// very file it was read from, or whatever file its name reaches now (an editor
+// may have saved over it since). Writing the page there would destroy the word
+// list, so both programs refuse it.
+bool IsSameFile(const std::filesystem::path &page, const WordList &list);

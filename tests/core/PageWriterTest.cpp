@@ -1,0 +1,142 @@
+#include "core/PageWriter.h"
+#include "core/Version.h"
+
+#include "Kept.h"
+#include "Sjis.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+const std::string kHead = "<HTML>\r\n<HEAD>\r\n"
+                          "<META NAME=\"GENERATOR\" CONTENT=\"KORVANE SOFT TEXT-HTML Converter Quolma " +
+                          std::string(kProgramVersion) + "\">\r\n</HEAD>\r\n<BODY>\r\n";
+const std::string kTail = "</BODY>\r\n</HTML>\r\n";
+
+Entry entry(std::string reading, std::string headword, std::string partOfSpeech, std::string body)
+{
+    return {kept(std::move(reading)), "sort key, never written", kept(std::move(headword)),
+            kept(std::move(partOfSpeech)), kept(std::move(body))};
+}
+
+TagSettings tags(bool omitReadings)
+{
+    return {"<y>", "</y>", "<m>", "</m>", omitReadings};
+}
+
+TEST(PageHtml, DefaultTagsWriteTheUsualEntry)
+{
+    const std::vector<Entry> entries{entry(sj("あい"), sj("愛"), sj("名"), "Love.")};
+    EXPECT_EQ(PageHtml(entries, TagSettings{}),
+              kHead + sj("<FONT COLOR=\"red\"><B>あい</B></FONT>【愛】〔名〕\r\n<BR>Love.<P>\r\n") + kTail);
+}
+
+TEST(PageHtml, FixedTextIsShiftJis)
+{
+    const TagSettings defaults;
+    EXPECT_EQ(defaults.headwordOpen, "\x81\x79");
+    EXPECT_EQ(defaults.headwordClose, "\x81\x7A");
+    const std::vector<Entry> entries{entry("", "", "n", "")};
+    EXPECT_NE(PageHtml(entries, defaults).find("\x81\x6Bn\x81\x6C\r\n"), std::string::npos);
+}
+
+TEST(PageHtml, EmptyTableWritesHeadAndTail)
+{
+    EXPECT_EQ(PageHtml(WordList(), TagSettings{}), kHead + kTail);
+}
+
+struct BlockCase {
+    const char *name;
+    bool omitReadings;
+    Entry entry;
+    std::string expected;
+};
+
+void PrintTo(const BlockCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class EntryBlockTest : public testing::TestWithParam<BlockCase> {};
+
+TEST_P(EntryBlockTest, Writes)
+{
+    const std::vector<Entry> entries{GetParam().entry};
+    EXPECT_EQ(PageHtml(entries, tags(GetParam().omitReadings)), kHead + GetParam().expected + kTail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, EntryBlockTest,
+    testing::Values(
+        BlockCase{"AllFields", false, entry("r", "h", "p", "b"),
+                  "<y>r</y><m>h</m>\x81\x6Bp\x81\x6C\r\n<BR>b<P>\r\n"},
+        BlockCase{"OmitReadingWithHeadword", true, entry("r", "h", "p", "b"),
+                  "<m>h</m>\x81\x6Bp\x81\x6C\r\n<BR>b<P>\r\n"},
+        BlockCase{"OmitKeepsReadingWithoutHeadword", true, entry("r", "", "", "b"), "<y>r</y><BR>b<P>\r\n"},
+        BlockCase{"NoHeadwordNoPartOfSpeech", false, entry("r", "", "", "b"), "<y>r</y><BR>b<P>\r\n"},
+        BlockCase{"NoHeadwordWithPartOfSpeech", false, entry("r", "", "p", ""),
+                  "<y>r</y>\x81\x6Bp\x81\x6C\r\n<BR><P>\r\n"},
+        BlockCase{"AllEmptyOmitOff", false, entry("", "", "", "b"), "<y></y><BR>b<P>\r\n"},
+        BlockCase{"AllEmptyOmitOn", true, entry("", "", "", "b"), "<y></y><BR>b<P>\r\n"},
+        BlockCase{"MarkupUnescaped", false, entry("a&b", "<i>", "", "x < y & \"z\""),
+                  "<y>a&b</y><m><i></m><BR>x < y & \"z\"<P>\r\n"}),
+    [](const testing::TestParamInfo<BlockCase> &info) { return info.param.name; });
+
+TEST(PageHtml, EmptyTagsWriteNothingAroundFields)
+{
+    const std::vector<Entry> entries{entry("r", "h", "", "b")};
+    EXPECT_EQ(PageHtml(entries, TagSettings{"", "", "", "", false}), kHead + "rh<BR>b<P>\r\n" + kTail);
+}
+
+TEST(PageHtml, EntriesInTableOrder)
+{
+    const std::vector<Entry> entries{entry("2", "", "", ""), entry("1", "", "", "")};
+    EXPECT_EQ(PageHtml(entries, tags(false)), kHead + "<y>2</y><BR><P>\r\n<y>1</y><BR><P>\r\n" + kTail);
+}
+
+TEST(WritePage, FileHoldsThePageAndSecondWriteReplacesIt)
+{
+    TempDir dir;
+    const auto file = dir / "page.html";
+    const WordList first({entry("a", "b", "c", std::string(200000, 'x'))}, nullptr);
+    const WordList second({entry("z", "", "", "")}, nullptr);
+    WritePage(file, first, TagSettings{});
+    EXPECT_EQ(readBytes(file), PageHtml(first, TagSettings{}));
+    WritePage(file, second, TagSettings{});
+    EXPECT_EQ(readBytes(file), PageHtml(second, TagSettings{}));
+    EXPECT_EQ(dir.countEntries(), 1u) << "no temporary file stays behind";
+}
+
+TEST(WritePage, KeepsPermissionsOfTheFileItReplaces)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows keeps no permission bits beyond read-only";
+#endif
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const auto file = dir / "page.html";
+    writeBytes(file, "old");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    WritePage(file, WordList(), TagSettings{});
+    EXPECT_EQ(fs::status(file).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(WritePage, WritesThroughALink)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    writeBytes(dir / "real.html", "old");
+    std::error_code ec;
+    fs::create_symlink("real.html", dir / "link.html", ec);
+    if (ec)
+        GTEST_SKIP() << "this system lets us make no symbolic link: " << ec.message();
+    WritePage(dir / "link.html", WordList(), TagSettings{});
+    EXPECT_TRUE(fs::is_symlink(dir / "link.html")) << "the link stays a link";
+    EXPECT_EQ(readBytes(dir / "real.html"), kHead + kTail);
+}
+
+} // namespace
