@@ -9,25 +9,35 @@
 namespace {
 
 constexpr std::string_view kNewLine = "\r\n";
-constexpr std::string_view kHead[] = {
-    "<HTML>",
-    "<HEAD>",
-    "<META NAME=\"GENERATOR\" CONTENT=\"KORVANE SOFT TEXT-HTML Converter Quolma " QUOLMA_VERSION_TEXT "\">",
-    "</HEAD>",
-    "<BODY>",
-};
+constexpr std::string_view kGenerator =
+    "<META NAME=\"GENERATOR\" CONTENT=\"KORVANE SOFT TEXT-HTML Converter Quolma " QUOLMA_VERSION_TEXT "\">";
+// A Shift_JIS page declares nothing, as it always has; a UTF-8 page says so first thing in its head.
+constexpr std::string_view kShiftJisHead[] = {"<HTML>", "<HEAD>", kGenerator, "</HEAD>", "<BODY>"};
+constexpr std::string_view kUtf8Head[] = {"<HTML>",   "<HEAD>",  "<META charset=\"UTF-8\">",
+                                          kGenerator, "</HEAD>", "<BODY>"};
 constexpr std::string_view kTail[] = {"</BODY>", "</HTML>"};
-constexpr std::string_view kPartOfSpeechOpen = "\x81\x6B";  // 〔
-constexpr std::string_view kPartOfSpeechClose = "\x81\x6C"; // 〕
+
+// The brackets around a part of speech, 〔 and 〕.
+struct Brackets {
+    std::string_view open;
+    std::string_view close;
+};
+constexpr Brackets kShiftJisBrackets{"\x81\x6B", "\x81\x6C"};
+constexpr Brackets kUtf8Brackets{"\xE3\x80\x94", "\xE3\x80\x95"};
 constexpr std::string_view kBreak = "<BR>";
 constexpr std::string_view kParagraph = "<P>";
 
 // Emits the page piece by piece to `out(std::string_view)`, so that large
 // bodies go out as they stand, never copied into one document first. The
 // pieces are views into the entries, the tags and the constants above.
-template <typename Out> void EmitPage(Out &&out, std::span<const Entry> entries, const TagSettings &tags)
+template <typename Out>
+void EmitPage(Out &&out, std::span<const Entry> entries, const TagSettings &tags, TextEncoding encoding)
 {
-    for (std::string_view line : kHead) {
+    const bool utf8 = encoding != TextEncoding::ShiftJis;
+    const std::span<const std::string_view> head = utf8 ? std::span<const std::string_view>(kUtf8Head)
+                                                        : std::span<const std::string_view>(kShiftJisHead);
+    const Brackets &brackets = utf8 ? kUtf8Brackets : kShiftJisBrackets;
+    for (std::string_view line : head) {
         out(line);
         out(kNewLine);
     }
@@ -43,9 +53,9 @@ template <typename Out> void EmitPage(Out &&out, std::span<const Entry> entries,
             out(tags.headwordClose);
         }
         if (!entry.partOfSpeech.empty()) {
-            out(kPartOfSpeechOpen);
+            out(brackets.open);
             out(entry.partOfSpeech);
-            out(kPartOfSpeechClose);
+            out(brackets.close);
             out(kNewLine);
         }
         out(kBreak);
@@ -61,22 +71,23 @@ template <typename Out> void EmitPage(Out &&out, std::span<const Entry> entries,
 
 } // namespace
 
-std::string PageHtml(std::span<const Entry> entries, const TagSettings &tags)
+std::string PageHtml(std::span<const Entry> entries, const TagSettings &tags, TextEncoding encoding)
 {
     std::size_t size = 0;
-    EmitPage([&size](std::string_view piece) { size += piece.size(); }, entries, tags);
+    EmitPage([&size](std::string_view piece) { size += piece.size(); }, entries, tags, encoding);
     std::string page;
     page.reserve(size);
-    EmitPage([&page](std::string_view piece) { page.append(piece); }, entries, tags);
+    EmitPage([&page](std::string_view piece) { page.append(piece); }, entries, tags, encoding);
     return page;
 }
 
 std::string PageHtml(const WordList &list, const TagSettings &tags)
 {
-    return PageHtml(list.entries(), tags);
+    return PageHtml(list.entries(), tags, list.bytesEncoding());
 }
 
-std::vector<std::string_view> PagePieces(std::span<const Entry> entries, const TagSettings &tags)
+std::vector<std::string_view> PagePieces(std::span<const Entry> entries, const TagSettings &tags,
+                                         TextEncoding encoding)
 {
     std::vector<std::string_view> pieces;
     EmitPage(
@@ -84,16 +95,26 @@ std::vector<std::string_view> PagePieces(std::span<const Entry> entries, const T
             if (!piece.empty())
                 pieces.push_back(piece);
         },
-        entries, tags);
+        entries, tags, encoding);
     return pieces;
 }
 
 std::vector<std::string_view> PagePieces(const WordList &list, const TagSettings &tags)
 {
-    return PagePieces(list.entries(), tags);
+    return PagePieces(list.entries(), tags, list.bytesEncoding());
 }
 
 void WritePage(const std::filesystem::path &fileName, const WordList &list, const TagSettings &tags)
 {
     WriteFileSafely(fileName, PagePieces(list, tags));
+}
+
+TagSettings DefaultTags(TextEncoding encoding)
+{
+    TagSettings tags;
+    if (encoding != TextEncoding::ShiftJis) {
+        tags.headwordOpen = "\xE3\x80\x90";  // 【
+        tags.headwordClose = "\xE3\x80\x91"; // 】
+    }
+    return tags;
 }

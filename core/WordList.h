@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TextEncoding.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -58,20 +60,35 @@ class WordList {
   public:
     WordList() = default;
 
-    // Sorts `entries`, which view `bytes`.
+    // Sorts `entries`, which view `bytes`, by their sort keys.
     WordList(std::vector<Entry> entries, std::shared_ptr<const void> bytes, WordListSource source = {},
              std::vector<LoadNotice> notices = {});
+
+    // A list read as `encoding`, sorted by `orderKeys` (one for each entry,
+    // in the same order); a Shift_JIS list's order keys are its sort keys.
+    WordList(std::vector<Entry> entries, std::vector<std::string_view> orderKeys,
+             std::shared_ptr<const void> bytes, WordListSource source, std::vector<LoadNotice> notices,
+             TextEncoding encoding);
 
     std::span<const Entry> entries() const noexcept { return entries_; }
     std::size_t size() const noexcept { return entries_.size(); }
     const WordListSource &source() const noexcept { return source_; }
     std::span<const LoadNotice> notices() const noexcept { return notices_; }
 
+    // The encoding the word list was read in.
+    TextEncoding encoding() const noexcept { return encoding_; }
+    // The encoding of the bytes the entries view: a UTF-16 list's are UTF-8.
+    TextEncoding bytesEncoding() const noexcept
+    {
+        return encoding_ == TextEncoding::ShiftJis ? TextEncoding::ShiftJis : TextEncoding::Utf8;
+    }
+
   private:
     std::vector<Entry> entries_;
     std::shared_ptr<const void> bytes_;
     WordListSource source_;
     std::vector<LoadNotice> notices_;
+    TextEncoding encoding_ = TextEncoding::ShiftJis;
 };
 
 // Whether a page named `page` would reach the file `list` was read from: the

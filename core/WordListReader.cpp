@@ -5,6 +5,8 @@
 #include "core/JishoError.h"
 #include "core/ReadingForms.h"
 #include "core/ShiftJis.h"
+#include "core/TextEncoding.h"
+#include "core/Utf8Readings.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <istream>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,8 +50,16 @@ struct Span {
     std::size_t size = 0;
 };
 
-enum Field { kReading, kHeadword, kPartOfSpeech, kBody, kFieldCount };
-using SlotSpans = std::array<Span, kFieldCount>;
+enum Field { kReading, kHeadword, kPartOfSpeech, kFieldCount };
+using EntryFields = std::array<Span, kFieldCount>;
+
+// What the reader keeps of an entry while the input arrives: its entry line
+// after the "*", which is split into fields once the encoding is known, and
+// its body.
+struct Slot {
+    Span line;
+    Span body;
+};
 
 // Finds the next place of one byte in an input that arrives in pieces, looking
 // at every byte at most once however the lines and the pieces fall.
@@ -79,18 +90,18 @@ class ByteFinder {
 };
 
 // The bytes a loaded list's fields view: the input, with every field moved
-// down into one slice, and the readings' sort keys.
+// down into one slice, and the readings' sort keys and order keys.
 struct LoadedBytes {
     ByteBuffer input;
     std::string derived;
 };
 
-// Parses a word list as its bytes arrive in one buffer. A body line or a field
-// is never copied elsewhere: its bytes move down over the line ends, switches
-// and comments already passed, so that every field ends as one slice.
+// Parses a word list as its bytes arrive in one buffer. A body line or an
+// entry line is never copied elsewhere: its bytes move down over the line
+// ends and comments already passed, so that every field ends as one slice.
 class Loader {
   public:
-    explicit Loader(std::size_t expectedSize)
+    Loader(std::size_t expectedSize, EncodingChoice choice) : choice_(choice)
     {
         if (expectedSize > 0)
             buffer_.grow(expectedSize + 1, 0); // the extra byte lets a read find the end
@@ -110,77 +121,170 @@ class Loader {
     {
         if (ended_)
             return false;
-        const char *data = buffer_.data();
-        std::size_t end = filled_ + count;
-        bool endMark = false;
-        if (const void *mark = std::memchr(data + filled_, '\x1A', count)) {
-            end = static_cast<std::size_t>(static_cast<const char *>(mark) - data);
-            endMark = true;
+        filled_ += count;
+        if (!decided_) {
+            if (filled_ < kLongestMark && count > 0)
+                return true; // a byte-order mark may still be arriving
+            decide();
         }
-        filled_ = end;
-        takeLines();
-        if (endMark)
-            endInput();
+        if (utf16_)
+            return true; // turned into UTF-8 once it is all in
+        scan();
         return !ended_;
     }
 
     // Ends the input: a last line without a line end counts like any other.
-    void endInput()
-    {
-        if (ended_)
-            return;
-        if (lineStart_ < filled_ && !pastTheLimit(lineStart_))
-            takeLine(lineStart_, filled_);
-        ended_ = true;
-    }
+    void endInput();
 
     // The finished list, sorted, with every entry's sort key.
     WordList finish(WordListSource source);
 
   private:
+    static constexpr std::size_t kLongestMark = 3;
+
+    void decide();
+    void scan();
+    void takeUtf16();
     void takeLines();
     bool pastTheLimit(std::size_t lineStart);
     void takeLine(std::size_t begin, std::size_t end);
-    void takeEntryLine(std::size_t begin, std::size_t end);
     void keep(Span &field, std::size_t from, std::size_t size);
-
-    struct Piece {
-        Field field;
-        std::size_t from;
-        std::size_t size;
-    };
+    EntryFields splitEntryLine(const Span &line, bool utf8);
+    TextEncoding encoding() const;
 
     ByteBuffer buffer_;
-    std::size_t filled_ = 0;    // bytes of input so far
+    std::size_t filled_ = 0;    // bytes of input in the buffer
+    std::size_t scanned_ = 0;   // bytes of input whose lines have been taken
     std::size_t lineStart_ = 0; // the line not yet complete
-    std::size_t kept_ = 0;      // end of the fields moved down
+    std::size_t kept_ = 0;      // end of the lines moved down
     ByteFinder cr_{'\r'};
     ByteFinder lf_{'\n'};
     bool skipLF_ = false; // the last line ended at CR: an LF right after belongs to it
     bool ended_ = false;
     bool tooMany_ = false; // an entry line came past the limit
+
+    EncodingChoice choice_;
+    bool decided_ = false;               // the byte-order mark, if any, has been looked at
+    std::optional<TextEncoding> marked_; // the encoding a mark or the user's choice fixes
+    bool utf16_ = false;                 // the input is UTF-16 still to be turned into UTF-8
+    bool bigEndian_ = false;             // of UTF-16
+    Utf8Detector detector_;
+
     // Slot 0 takes the body lines before the first entry, which nothing uses.
     std::size_t slot_ = 0;
-    std::array<SlotSpans, kMaxEntries + 1> spans_{};
-    std::vector<Piece> pieces_; // of the entry line at hand
+    std::array<Slot, kMaxEntries + 1> slots_{};
 };
+
+// Looks at the start of the input for a byte-order mark, and settles what the
+// user's choice settles.
+void Loader::decide()
+{
+    decided_ = true;
+    const std::optional<ByteOrderMark> mark = FindByteOrderMark(std::string_view(buffer_.data(), filled_));
+    std::size_t skip = 0;
+    switch (choice_) {
+    case EncodingChoice::Detect:
+        if (mark) {
+            marked_ = mark->encoding;
+            utf16_ = mark->encoding == TextEncoding::Utf16;
+            bigEndian_ = mark->bigEndian;
+            skip = mark->length;
+        }
+        break;
+    case EncodingChoice::ShiftJis:
+        marked_ = TextEncoding::ShiftJis;
+        break;
+    case EncodingChoice::Utf8:
+        marked_ = TextEncoding::Utf8;
+        if (mark && mark->encoding == TextEncoding::Utf8)
+            skip = mark->length;
+        break;
+    case EncodingChoice::Utf16:
+        marked_ = TextEncoding::Utf16;
+        utf16_ = true;
+        if (mark && mark->encoding == TextEncoding::Utf16) {
+            bigEndian_ = mark->bigEndian;
+            skip = mark->length;
+        }
+        break;
+    }
+    // The mark is no part of the first line.
+    scanned_ = lineStart_ = kept_ = skip;
+}
+
+// Takes the lines of the bytes not scanned yet, up to 0x1A.
+void Loader::scan()
+{
+    const std::size_t from = scanned_;
+    std::size_t end = filled_;
+    bool endMark = false;
+    if (const void *mark = std::memchr(buffer_.data() + from, '\x1A', end - from)) {
+        end = static_cast<std::size_t>(static_cast<const char *>(mark) - buffer_.data());
+        endMark = true;
+    }
+    if (!marked_)
+        detector_.feed(std::string_view(buffer_.data() + from, end - from));
+    filled_ = scanned_ = end;
+    takeLines();
+    if (endMark)
+        endInput();
+}
+
+// Turns the whole UTF-16 input into UTF-8 and takes its lines.
+void Loader::takeUtf16()
+{
+    utf16_ = false;
+    const std::string text =
+        Utf16ToUtf8(std::string_view(buffer_.data() + scanned_, filled_ - scanned_), bigEndian_);
+    ByteBuffer converted;
+    converted.grow(text.size() + 1, 0);
+    std::memcpy(converted.data(), text.data(), text.size());
+    buffer_ = std::move(converted);
+    filled_ = text.size();
+    scanned_ = lineStart_ = kept_ = 0;
+    scan();
+}
+
+void Loader::endInput()
+{
+    if (ended_)
+        return;
+    if (!decided_)
+        decide();
+    if (utf16_)
+        takeUtf16();
+    else if (scanned_ < filled_)
+        scan(); // bytes held back while a mark might still come
+    if (ended_)
+        return;
+    if (lineStart_ < scanned_ && !pastTheLimit(lineStart_))
+        takeLine(lineStart_, scanned_);
+    ended_ = true;
+}
+
+TextEncoding Loader::encoding() const
+{
+    if (marked_)
+        return *marked_;
+    return detector_.saysUtf8() ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
+}
 
 void Loader::takeLines()
 {
     const char *data = buffer_.data();
     while (!ended_) {
         if (skipLF_) {
-            if (lineStart_ == filled_)
+            if (lineStart_ == scanned_)
                 return;
             skipLF_ = false;
             if (data[lineStart_] == '\n')
                 ++lineStart_;
         }
-        if (lineStart_ == filled_ || pastTheLimit(lineStart_))
+        if (lineStart_ == scanned_ || pastTheLimit(lineStart_))
             return;
         const std::size_t lineEnd =
-            std::min(cr_.next(data, lineStart_, filled_), lf_.next(data, lineStart_, filled_));
-        if (lineEnd == filled_)
+            std::min(cr_.next(data, lineStart_, scanned_), lf_.next(data, lineStart_, scanned_));
+        if (lineEnd == scanned_)
             return; // the line goes on in bytes still to come
         takeLine(lineStart_, lineEnd);
         skipLF_ = data[lineEnd] == '\r';
@@ -206,17 +310,17 @@ void Loader::takeLine(std::size_t begin, std::size_t end)
     switch (buffer_.data()[begin]) {
     case '*':
         ++slot_;
-        takeEntryLine(begin + 1, end);
+        keep(slots_[slot_].line, begin + 1, end - begin - 1);
         break;
     case ';':
         break;
     default:
-        keep(spans_[slot_][kBody], begin, end - begin);
+        keep(slots_[slot_].body, begin, end - begin);
         break;
     }
 }
 
-// Appends bytes to a field that ends where the kept bytes end: a body grows
+// Appends bytes to a span that ends where the kept bytes end: a body grows
 // line by line, and nothing is kept between two lines of one body.
 void Loader::keep(Span &field, std::size_t from, std::size_t size)
 {
@@ -231,22 +335,28 @@ void Loader::keep(Span &field, std::size_t from, std::size_t size)
 }
 
 // Splits an entry line at "#", "@" and "*" where they stand as characters of
-// their own, and keeps each field as one slice.
-void Loader::takeEntryLine(std::size_t begin, std::size_t end)
+// their own, and leaves each field as one slice of the line.
+EntryFields Loader::splitEntryLine(const Span &line, bool utf8)
 {
-    const auto *bytes = reinterpret_cast<const unsigned char *>(buffer_.data());
-    SlotSpans &slot = spans_[slot_];
-    pieces_.clear();
-    std::array<int, kBody> piecesOf{};
+    char *data = buffer_.data();
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data);
+    struct Piece {
+        Field field;
+        std::size_t from;
+        std::size_t size;
+    };
+    std::vector<Piece> pieces;
+    std::array<int, kFieldCount> piecesOf{};
     Field field = kReading;
-    std::size_t runStart = begin;
+    const std::size_t end = line.at + line.size;
+    std::size_t runStart = line.at;
     const auto endRun = [&](std::size_t at) {
         if (at > runStart) {
-            pieces_.push_back({field, runStart, at - runStart});
+            pieces.push_back({field, runStart, at - runStart});
             ++piecesOf[field];
         }
     };
-    for (std::size_t p = begin; p < end;) {
+    for (std::size_t p = line.at; p < end;) {
         Field next;
         switch (bytes[p]) {
         case '#':
@@ -259,7 +369,9 @@ void Loader::takeEntryLine(std::size_t begin, std::size_t end)
             next = kReading;
             break;
         default:
-            p += sjis::IsLeadByte(bytes[p]) && p + 1 < end ? std::size_t{2} : std::size_t{1};
+            // In UTF-8 no byte of a longer character is ASCII, so every switch
+            // byte is a switch; in Shift_JIS a lead byte takes the byte after it.
+            p += !utf8 && sjis::IsLeadByte(bytes[p]) && p + 1 < end ? std::size_t{2} : std::size_t{1};
             continue;
         }
         endRun(p);
@@ -268,47 +380,60 @@ void Loader::takeEntryLine(std::size_t begin, std::size_t end)
     }
     endRun(end);
 
+    EntryFields fields{};
+    std::size_t to = line.at;
     if (std::all_of(piecesOf.begin(), piecesOf.end(), [](int n) { return n <= 1; })) {
-        for (const Piece &piece : pieces_)
-            keep(slot[piece.field], piece.from, piece.size);
-        return;
+        // Each field is one piece: move the pieces down over the switches.
+        for (const Piece &piece : pieces) {
+            if (piece.from != to)
+                std::memmove(data + to, data + piece.from, piece.size);
+            fields[piece.field] = {to, piece.size};
+            to += piece.size;
+        }
+        return fields;
     }
     // A field selected more than once: its pieces are joined in order, through a
     // copy of this one line.
     std::string joined;
-    for (Field f : {kReading, kHeadword, kPartOfSpeech})
-        for (const Piece &piece : pieces_)
-            if (piece.field == f)
-                joined.append(buffer_.data() + piece.from, piece.size);
-    std::memcpy(buffer_.data() + kept_, joined.data(), joined.size());
     for (Field f : {kReading, kHeadword, kPartOfSpeech}) {
-        slot[f].at = kept_;
-        for (const Piece &piece : pieces_)
+        fields[f].at = to + joined.size();
+        for (const Piece &piece : pieces)
             if (piece.field == f)
-                slot[f].size += piece.size;
-        kept_ += slot[f].size;
+                joined.append(data + piece.from, piece.size);
+        fields[f].size = to + joined.size() - fields[f].at;
     }
+    std::memcpy(data + to, joined.data(), joined.size());
+    return fields;
 }
 
 WordList Loader::finish(WordListSource source)
 {
     endInput();
     const std::size_t count = slot_;
-    const auto bytes = std::make_shared<LoadedBytes>();
-
-    // A key never outgrows its reading, so room for all the readings is made
-    // once and the views into it stay put.
-    std::size_t readings = 0;
+    const TextEncoding found = encoding();
+    const bool utf8 = found != TextEncoding::ShiftJis;
+    std::vector<EntryFields> fields(count + 1);
     for (std::size_t k = 1; k <= count; ++k)
-        readings += spans_[k][kReading].size;
-    bytes->derived.reserve(readings);
-    std::array<Span, kMaxEntries + 1> keys{};
+        fields[k] = splitEntryLine(slots_[k].line, utf8);
+
+    // The keys are made first and viewed once they are all in place.
+    const auto bytes = std::make_shared<LoadedBytes>();
+    std::vector<Span> keys(count + 1);
+    std::vector<Span> orders(count + 1);
     for (std::size_t k = 1; k <= count; ++k) {
-        const Span &reading = spans_[k][kReading];
-        const std::string key =
-            NormaliseReading(std::string_view(buffer_.data() + reading.at, reading.size)).key;
-        keys[k] = {bytes->derived.size(), key.size()};
-        bytes->derived += key;
+        const Span &reading = fields[k][kReading];
+        const std::string_view text(buffer_.data() + reading.at, reading.size);
+        if (utf8) {
+            const Utf8ReadingKey key = NormaliseUtf8Reading(text);
+            keys[k] = {bytes->derived.size(), key.key.size()};
+            bytes->derived += key.key;
+            orders[k] = {bytes->derived.size(), key.order.size()};
+            bytes->derived += key.order;
+        } else {
+            const std::string key = NormaliseReading(text).key;
+            keys[k] = orders[k] = {bytes->derived.size(), key.size()};
+            bytes->derived += key;
+        }
     }
 
     buffer_.trim(kept_);
@@ -317,18 +442,22 @@ WordList Loader::finish(WordListSource source)
         return span.size == 0 ? std::string_view() : std::string_view(base + span.at, span.size);
     };
     std::vector<Entry> entries;
+    std::vector<std::string_view> orderKeys;
     entries.reserve(count);
+    orderKeys.reserve(count);
+    const char *input = bytes->input.data();
+    const char *derived = bytes->derived.data();
     for (std::size_t k = 1; k <= count; ++k) {
-        const SlotSpans &spans = spans_[k];
-        const char *input = bytes->input.data();
-        entries.push_back({view(input, spans[kReading]), view(bytes->derived.data(), keys[k]),
-                           view(input, spans[kHeadword]), view(input, spans[kPartOfSpeech]),
-                           view(input, spans[kBody])});
+        entries.push_back({view(input, fields[k][kReading]), view(derived, keys[k]),
+                           view(input, fields[k][kHeadword]), view(input, fields[k][kPartOfSpeech]),
+                           view(input, slots_[k].body)});
+        orderKeys.push_back(view(derived, orders[k]));
     }
     std::vector<LoadNotice> notices;
     if (tooMany_)
         notices.push_back(LoadNotice::TooManyEntries);
-    return WordList(std::move(entries), bytes, std::move(source), std::move(notices));
+    return WordList(std::move(entries), std::move(orderKeys), bytes, std::move(source), std::move(notices),
+                    found);
 }
 
 // A load that runs out of memory says so in the user's words; the list it
@@ -494,7 +623,7 @@ void ReadAll(int fd, Loader &loader, const fs::path &name)
 
 } // namespace
 
-WordList ReadWordListFile(const fs::path &fileName)
+WordList ReadWordListFile(const fs::path &fileName, EncodingChoice encoding)
 {
     return ReportingMemory(fileName, [&] {
         errno = 0;
@@ -514,13 +643,13 @@ WordList ReadWordListFile(const fs::path &fileName)
             throw JishoError(jisho_message::kNotAWordListFile, fileName);
         ReadBlocking(file.get());
 
-        Loader loader(IsRegular(status) ? static_cast<std::size_t>(status.st_size) : 0);
+        Loader loader(IsRegular(status) ? static_cast<std::size_t>(status.st_size) : 0, encoding);
         ReadAll(file.get(), loader, fileName);
         return loader.finish({WordListSource::Kind::File, fileName, IdentityOfOpenFile(file.get())});
     });
 }
 
-WordList ReadWordListStandardInput()
+WordList ReadWordListStandardInput(EncodingChoice encoding)
 {
     const fs::path name = u8"標準入力";
     return ReportingMemory(name, [&] {
@@ -532,17 +661,17 @@ WordList ReadWordListStandardInput()
             throw JishoError(jisho_message::kReadFailed, name);
         if (IsFolder(status))
             throw JishoError(jisho_message::kIsFolder, name);
-        Loader loader(IsRegular(status) ? static_cast<std::size_t>(status.st_size) : 0);
+        Loader loader(IsRegular(status) ? static_cast<std::size_t>(status.st_size) : 0, encoding);
         ReadAll(0, loader, name);
         return loader.finish({WordListSource::Kind::StandardInput, {}, IdentityOfOpenFile(0)});
     });
 }
 
-WordList ReadWordList(std::istream &in, std::size_t blockSize)
+WordList ReadWordList(std::istream &in, std::size_t blockSize, EncodingChoice encoding)
 {
     blockSize = std::max<std::size_t>(blockSize, 1);
     return ReportingMemory({}, [&] {
-        Loader loader(0);
+        Loader loader(0, encoding);
         while (in) {
             const std::span<char> room = loader.room(blockSize);
             in.read(room.data(), static_cast<std::streamsize>(room.size()));

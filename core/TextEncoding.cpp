@@ -1,0 +1,168 @@
+#include "core/TextEncoding.h"
+
+#include <cstring>
+
+std::string_view EncodingName(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::ShiftJis:
+        return "Shift_JIS";
+    case TextEncoding::Utf8:
+        return "UTF-8";
+    case TextEncoding::Utf16:
+        return "UTF-16";
+    }
+    return {};
+}
+
+std::optional<ByteOrderMark> FindByteOrderMark(std::string_view bytes)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return ByteOrderMark{TextEncoding::Utf8, false, 3};
+    if (bytes.starts_with("\xFF\xFE"))
+        return ByteOrderMark{TextEncoding::Utf16, false, 2};
+    if (bytes.starts_with("\xFE\xFF"))
+        return ByteOrderMark{TextEncoding::Utf16, true, 2};
+    return std::nullopt;
+}
+
+void Utf8Detector::feed(std::string_view bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    while (valid_ && p < end) {
+        if (pending_ == 0) {
+            // Runs of ASCII, eight bytes at a time.
+            while (end - p >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, p, 8);
+                if ((word & 0x8080808080808080u) != 0)
+                    break;
+                p += 8;
+            }
+            if (p == end)
+                break;
+            const unsigned char b = *p++;
+            if (b < 0x80)
+                continue;
+            lowest_ = 0x80;
+            highest_ = 0xBF;
+            if (b >= 0xC2 && b <= 0xDF) {
+                pending_ = 1;
+            } else if (b >= 0xE0 && b <= 0xEF) {
+                pending_ = 2;
+                longSequence_ = true;
+                if (b == 0xE0)
+                    lowest_ = 0xA0; // no overlong forms
+                else if (b == 0xED)
+                    highest_ = 0x9F; // no surrogates
+            } else if (b >= 0xF0 && b <= 0xF4) {
+                pending_ = 3;
+                longSequence_ = true;
+                if (b == 0xF0)
+                    lowest_ = 0x90;
+                else if (b == 0xF4)
+                    highest_ = 0x8F; // nothing past U+10FFFF
+            } else {
+                valid_ = false;
+            }
+            continue;
+        }
+        const unsigned char b = *p++;
+        if (b < lowest_ || b > highest_) {
+            valid_ = false;
+            break;
+        }
+        lowest_ = 0x80;
+        highest_ = 0xBF;
+        --pending_;
+    }
+}
+
+std::size_t Utf8CharLength(std::string_view text, std::size_t pos) noexcept
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data()) + pos;
+    const std::size_t left = text.size() - pos;
+    const unsigned char b = p[0];
+    std::size_t length;
+    unsigned char lowest = 0x80;
+    unsigned char highest = 0xBF;
+    if (b < 0x80)
+        return 1;
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        lowest = b == 0xE0 ? 0xA0 : 0x80;
+        highest = b == 0xED ? 0x9F : 0xBF;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        lowest = b == 0xF0 ? 0x90 : 0x80;
+        highest = b == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 1;
+    }
+    if (left < length || p[1] < lowest || p[1] > highest)
+        return 1;
+    for (std::size_t i = 2; i < length; ++i)
+        if (p[i] < 0x80 || p[i] > 0xBF)
+            return 1;
+    return length;
+}
+
+char32_t Utf8CodePoint(std::string_view text, std::size_t pos, std::size_t length) noexcept
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data()) + pos;
+    static constexpr unsigned char kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t c = p[0] & kLeadMask[length];
+    for (std::size_t i = 1; i < length; ++i)
+        c = c << 6 | (p[i] & 0x3Fu);
+    return c;
+}
+
+void AppendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
+{
+    constexpr char32_t kReplacement = 0xFFFD;
+    std::string out;
+    out.reserve(bytes.size() * 3 / 2);
+    const auto unit = [&](std::size_t i) -> char32_t {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto b = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? char32_t(a) << 8 | b : char32_t(b) << 8 | a;
+    };
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const char32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+            const char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        AppendUtf8(out, u >= 0xD800 && u <= 0xDFFF ? kReplacement : u);
+    }
+    if (i < bytes.size())
+        AppendUtf8(out, kReplacement);
+    return out;
+}

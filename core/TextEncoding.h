@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The encodings a word list may come in. A UTF-16 list is turned into UTF-8
+// as it is read, so a loaded list's bytes are Shift_JIS or UTF-8.
+enum class TextEncoding { ShiftJis, Utf8, Utf16 };
+
+// What the user asks the reader to take a word list as.
+enum class EncodingChoice { Detect, ShiftJis, Utf8, Utf16 };
+
+// "Shift_JIS", "UTF-8", "UTF-16".
+std::string_view EncodingName(TextEncoding encoding);
+
+// The byte-order mark at the start of `bytes`, if there is one.
+struct ByteOrderMark {
+    TextEncoding encoding;
+    bool bigEndian; // for UTF-16
+    std::size_t length;
+};
+std::optional<ByteOrderMark> FindByteOrderMark(std::string_view bytes);
+
+// Follows bytes as they arrive and tells whether all of them so far are valid
+// UTF-8 and whether one of them starts a sequence of three or four bytes, as
+// Japanese text in UTF-8 always has. Shift_JIS text is almost never valid
+// UTF-8; where it happens to be (ASCII and half-width katakana only), it has
+// no such sequence.
+class Utf8Detector {
+  public:
+    void feed(std::string_view bytes);
+    // Whether the bytes fed, ending where they end, read as UTF-8 text.
+    bool saysUtf8() const { return valid_ && pending_ == 0 && longSequence_; }
+
+  private:
+    bool valid_ = true;
+    bool longSequence_ = false;
+    int pending_ = 0;              // continuation bytes still due
+    unsigned char lowest_ = 0x80;  // the next continuation byte's range, for the
+    unsigned char highest_ = 0xBF; // first one after a lead byte
+};
+
+// UTF-16 text (without its mark) as UTF-8. A lone surrogate or a last odd
+// byte becomes U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
+
+// Length (1 to 4) of the UTF-8 character that starts at `pos`; an invalid
+// byte stands alone.
+std::size_t Utf8CharLength(std::string_view text, std::size_t pos) noexcept;
+
+// The code point of the valid UTF-8 character at `pos` of length `length`.
+char32_t Utf8CodePoint(std::string_view text, std::size_t pos, std::size_t length) noexcept;
+
+// Appends `character` as UTF-8.
+void AppendUtf8(std::string &out, char32_t character);
