@@ -66,7 +66,6 @@ QString RememberingFileDialog::FullNameFilter(const QString &shown) const
 std::optional<QString> RememberingFileDialog::execute()
 {
     QFileDialog dialog(parent_);
-    dialog.setObjectName(objectName());
     dialog.setAcceptMode(mode_);
     // The name may be typed freely; the command itself reports a file it cannot use.
     dialog.setFileMode(QFileDialog::AnyFile);

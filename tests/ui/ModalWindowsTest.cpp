@@ -1,9 +1,10 @@
 #include "DialogCatcher.h"
+#include "WindowControls.h"
 #include "WordListFile.h"
 
-#include "ui/Main.h"
 #include "text/QtTranslation.h"
-#include "ui/about.h"
+#include "ui/AboutWindow.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -31,14 +32,14 @@ class ModalWindowsTest : public QObject {
         QFETCH(QString, window);
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
         Qt::WindowFlags flags;
         if (window == u"About"_s) {
-            flags = form.Form3->windowFlags();
+            flags = form.aboutWindow()->windowFlags();
         } else {
             // A page in a missing folder fails; one beside it is written.
             dialogs.chooseFile(folder.path(window == u"error"_s ? u"ない/page.html"_s : u"page.html"_s));
-            form.mnuHTMLClick();
+            form.writePage();
             QCOMPARE(dialogs.messageBoxes.size(), 1);
             flags = dialogs.messageBoxes.first().flags;
         }
@@ -59,12 +60,12 @@ class ModalWindowsTest : public QObject {
     void minimisedAboutComesBack()
     {
         QFETCH(bool, activateMainWindow);
-        TForm1 form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         bool cameBack = false;
-        QTimer::singleShot(0, form.Form3.get(), [&] {
-            TForm3 *about = form.Form3.get();
+        QTimer::singleShot(0, form.aboutWindow(), [&] {
+            AboutWindow *about = form.aboutWindow();
             if (QTest::qWaitForWindowActive(about)) {
                 about->showMinimized();
                 if (activateMainWindow)
@@ -72,22 +73,22 @@ class ModalWindowsTest : public QObject {
                 cameBack = QTest::qWaitFor(
                     [&] { return about->isVisible() && !about->isMinimized() && about->isActiveWindow(); });
             }
-            about->btnOK->click();
+            CloseButton(*about)->click();
         });
-        form.mnuAboutClick();
+        form.showAbout();
 
         QVERIFY(cameBack);
     }
 
     void modalWindowGoesDownAndComesBackWithTheMainWindow()
     {
-        TForm1 form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         bool wentDown = false;
         bool cameBack = false;
-        QTimer::singleShot(0, form.Form3.get(), [&] {
-            TForm3 *about = form.Form3.get();
+        QTimer::singleShot(0, form.aboutWindow(), [&] {
+            AboutWindow *about = form.aboutWindow();
             if (QTest::qWaitForWindowExposed(about)) {
                 // The window manager may report the modal window minimised before its owner.
                 about->showMinimized();
@@ -98,9 +99,9 @@ class ModalWindowsTest : public QObject {
                 form.showNormal();
                 cameBack = QTest::qWaitFor([&] { return !about->isMinimized() && about->isVisible(); });
             }
-            about->btnOK->click();
+            CloseButton(*about)->click();
         });
-        form.mnuAboutClick();
+        form.showAbout();
 
         QVERIFY(wentDown);
         QVERIFY(cameBack);
@@ -139,9 +140,9 @@ class ModalWindowsTest : public QObject {
         QVERIFY(translation);
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
         dialogs.chooseFile(folder.path(u"page.html"_s));
-        form.mnuHTMLClick();
+        form.writePage();
         QCOMPARE(dialogs.messageBoxes.size(), 1);
         QCOMPARE(dialogs.messageBoxes.first().buttons, QStringList{u"OK"_s});
     }

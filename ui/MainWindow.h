@@ -8,22 +8,18 @@
 
 #include "core/JishoHtml.h"
 
+class AboutWindow;
+class HeadwordListWindow;
+class ModalWindowKeeper;
 class QAction;
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
-class QMenuBar;
-class QStatusBar;
-class ModalWindowKeeper;
 class RememberingFileDialog;
-class TForm2;
-class TForm3;
 
 // The main window: the tag settings for the HTML page, the count of loaded
 // entries, and the menu whose commands load, list, write and show the version.
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
     // When the list window and the About window are made, hidden: with this
@@ -31,51 +27,23 @@ class TForm1 : public QMainWindow {
     // window sooner. They exist before any command can reach them either way.
     enum class OtherWindows { WithThisOne, AfterShowing };
 
-    explicit TForm1(QWidget *parent = nullptr, OtherWindows otherWindows = OtherWindows::WithThisOne);
-    ~TForm1() override;
+    explicit MainWindow(QWidget *parent = nullptr, OtherWindows otherWindows = OtherWindows::WithThisOne);
+    ~MainWindow() override;
 
     // Makes the list window and the About window, once.
     void createOtherWindows();
 
-    QGroupBox *gbxYomis;
-    QCheckBox *chkNonPhone;
-    QLabel *Label5;
-    QLineEdit *edtYomiTag;
-    QLabel *Label6;
-    QLineEdit *edtYomiToji;
-    QGroupBox *gbxMidashis;
-    QLabel *Label3;
-    QLineEdit *edtMidashiTag;
-    QLabel *Label4;
-    QLineEdit *edtMidashiToji;
-    QStatusBar *StatusBar1;
-    QLabel *StatusPanel; // the status bar's one panel
-
-    QMenuBar *MainMenu1;
-    QMenu *W1;
-    QAction *mnuOpenFile;
-    QAction *mnuHTML;
-    QAction *N1;
-    QAction *Exit1;
-    QMenu *Show1;
-    QAction *M1;
-    QAction *mnuBrowser;
-    QAction *mnuAbout;
-
-    RememberingFileDialog *OpenDialog1;
-    RememberingFileDialog *SaveDialog1;
-
-    // The list window and the About window, created hidden after this one.
-    std::unique_ptr<TForm2> Form2;
-    std::unique_ptr<TForm3> Form3;
+    // The list window and the About window, or nothing before they are made.
+    HeadwordListWindow *listWindow() const { return listWindow_.get(); }
+    AboutWindow *aboutWindow() const { return aboutWindow_.get(); }
 
   public Q_SLOTS:
-    void mnuOpenFileClick();
-    void mnuHTMLClick();
-    void Exit1Click();
-    void M1Click();
-    void mnuBrowserClick();
-    void mnuAboutClick();
+    void openWordList();
+    void writePage();
+    void exitProgram();
+    void showList();
+    void openInBrowser();
+    void showAbout();
 
   protected:
     void closeEvent(QCloseEvent *event) override;
@@ -93,6 +61,29 @@ class TForm1 : public QMainWindow {
     void loadWordList(const QString &fileName);
     // Places the list window beside this one, the first time it is shown.
     void placeListWindow();
+    // The tags as typed, or nothing after telling the user which one Shift_JIS cannot hold.
+    std::optional<TagSettings> readTagSettings();
+
+    QCheckBox *omitReadingsCheck_ = nullptr;
+    QLineEdit *readingTagEdit_ = nullptr;
+    QLineEdit *readingClosingTagEdit_ = nullptr;
+    QLineEdit *headwordTagEdit_ = nullptr;
+    QLineEdit *headwordClosingTagEdit_ = nullptr;
+    QLabel *statusPanel_ = nullptr; // the status bar's one panel
+
+    QAction *openWordListAction_ = nullptr;
+    QAction *writePageAction_ = nullptr;
+    QAction *exitAction_ = nullptr;
+    QAction *showListAction_ = nullptr;
+    QAction *openInBrowserAction_ = nullptr;
+    QAction *aboutAction_ = nullptr;
+
+    RememberingFileDialog *openDialog_ = nullptr;
+    RememberingFileDialog *saveDialog_ = nullptr;
+
+    // The list window and the About window, created hidden after this one.
+    std::unique_ptr<HeadwordListWindow> listWindow_;
+    std::unique_ptr<AboutWindow> aboutWindow_;
 
     bool otherWindowsAfterPaint_ = false;
     bool listWindowPlaced_ = false;
@@ -100,12 +91,5 @@ class TForm1 : public QMainWindow {
     std::optional<std::filesystem::path> loadedWordList_;
     // The page written last in this run, which the browser command opens.
     QString lastPage_;
-    ModalWindowKeeper *modalWindowKeeper_;
-
-    // The tags as typed, or nothing after telling the user which one Shift_JIS cannot hold.
-    std::optional<TagSettings> readTagSettings();
+    ModalWindowKeeper *modalWindowKeeper_ = nullptr;
 };
-
-// Start-up: the main window, then (once it is on screen) the list and About
-// windows, hidden, then the event loop until the main window closes. Returns the program's exit code.
-int StartQuolma(int &argc, char **argv);
