@@ -86,6 +86,9 @@ class NumberColumnBorder : public QObject {
         case QEvent::MouseMove:
             if (dragging_) {
                 numberColumn_->setFixedWidth(std::max(kNarrowest, x + grabOffset_));
+                // The grid lays its cells out beside the column again only when told
+                // the header's size changed; else the wider column covers their start.
+                Q_EMIT numberColumn_->geometriesChanged();
                 return true;
             }
             if (onBorder)

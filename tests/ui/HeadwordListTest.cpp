@@ -35,17 +35,20 @@ QList<QStringList> GridRows(const HeadwordListWindow &list)
     return rows;
 }
 // Presses the left button at `from` on `widget`, moves to `to` and lets go, as a user drags.
+// The mouse moves on the screen: the widget may move under it while it drags.
 void Drag(QWidget *widget, QPoint from, QPoint to)
 {
-    const auto send = [widget](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, widget->mapToGlobal(at),
+    const auto send = [widget](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, widget->mapFromGlobal(global), global,
                           type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
         QApplication::sendEvent(widget, &event);
     };
-    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
-    send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
-    send(QEvent::MouseMove, to, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    const QPoint globalFrom = widget->mapToGlobal(from);
+    const QPoint globalTo = widget->mapToGlobal(to);
+    send(QEvent::MouseButtonPress, globalFrom, Qt::LeftButton);
+    send(QEvent::MouseMove, (globalFrom + globalTo) / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, globalTo, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, globalTo, Qt::NoButton);
 }
 
 // The entry views the text it is given, which must outlive it.
@@ -219,6 +222,8 @@ class HeadwordListTest : public QObject {
         Drag(widget, border, border + QPoint(40, 0));
 
         QCOMPARE(numbers->width(), 104);
+        // The cells move over at once, not at the next resize: the column covers none of them.
+        QCOMPARE(grid->viewport()->x(), numbers->geometry().right() + 1);
         QVERIFY(grid->selectedRanges().isEmpty()); // dragging the border selects nothing
         QCOMPARE(grid->horizontalHeader()->sectionSize(0), 64);
     }

@@ -468,19 +468,30 @@ class MainWindowTest : public QObject {
         QVERIFY(ReadBytes(folder.path(u"missing.txt"_s)).startsWith("<HTML>"));
     }
 
-    void saveDialogAfterAFailedSaveKeepsTheConfirmedPathWhole()
+    void saveDialogAfterAFailedSaveOpensInTheNearestFolderThatExists_data()
     {
+        QTest::addColumn<QString>("confirmed"); // in the test's folder, which exists
+        QTest::newRow("one folder missing") << u"ないフォルダ/x"_s;
+        QTest::newRow("two folders missing") << u"ないフォルダ/dir/x"_s;
+        QTest::newRow("a file where a folder should be") << u"words.txt/dir/x"_s;
+    }
+    void saveDialogAfterAFailedSaveOpensInTheNearestFolderThatExists()
+    {
+        QFETCH(QString, confirmed);
         WordListFolder folder;
         DialogCatcher dialogs;
         MainWindow form;
-        const QString confirmed = folder.path(u"ないフォルダ/dir/x"_s);
-        dialogs.chooseFile(confirmed);
+        folder.write(u"words.txt"_s, WordList(kThreeEntries));
+        dialogs.chooseFile(folder.path(confirmed));
         form.writePage();
         dialogs.cancelFileDialog();
         form.writePage();
 
         QCOMPARE(dialogs.fileDialogs.size(), 2);
-        QCOMPARE(QDir::fromNativeSeparators(dialogs.fileDialogs[1].name), confirmed + u".html"_s);
+        // The confirmed path stays whole, for the user to mend.
+        QCOMPARE(QDir::fromNativeSeparators(dialogs.fileDialogs[1].name),
+                 folder.path(confirmed) + u".html"_s);
+        QCOMPARE(dialogs.fileDialogs[1].folder, QFileInfo(folder.path(QString())).absoluteFilePath());
     }
 
     void browserCommandOpensThePageWrittenLast()
