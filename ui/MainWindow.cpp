@@ -326,12 +326,16 @@ void MainWindow::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
     const QList<QUrl> urls = event->mimeData()->urls();
     const QString fileName = urls.size() == 1 ? urls.first().toLocalFile() : QString();
-    if (fileName.isEmpty() || QFileInfo(fileName).isDir()) {
+    QString refusal;
+    if (fileName.isEmpty())
+        refusal =
+            QStringLiteral("単語帳は一度に一つだけ読み込めます。\nファイルを一つだけドロップしてください。");
+    else if (QFileInfo(fileName).isDir())
+        refusal = QStringLiteral(
+            "フォルダは単語帳として読み込めません。\n単語帳のファイルをドロップしてください。");
+    if (!refusal.isEmpty()) {
         // Answered once the drop is over, so that the file manager is not kept waiting.
-        QTimer::singleShot(0, this, [this] {
-            ShowErrorBox(this, QStringLiteral("単語帳は一度に一つだけ読み込めます。\n"
-                                              "ファイルを一つだけドロップしてください。"));
-        });
+        QTimer::singleShot(0, this, [this, refusal] { ShowErrorBox(this, refusal); });
         return;
     }
     openDialog_->remember(fileName);

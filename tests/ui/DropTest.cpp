@@ -23,6 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString kOneAtATime = u"単語帳は一度に一つだけ読み込めます。"_s;
+const QString kNotAFolder = u"フォルダは単語帳として読み込めません。"_s;
 
 QStringList LoadedHeadwords()
 {
@@ -99,16 +100,18 @@ class DropTest : public QObject {
         QCOMPARE(LoadedHeadwords(), QStringList{u"亜"_s});
     }
 
-    void moreThanOneWordListIsRefused_data()
+    void dropThatIsNotOneWordListIsRefused_data()
     {
         QTest::addColumn<QStringList>("dropped"); // names in the test's folder; "/" ends a folder
-        QTest::newRow("two files") << QStringList{u"a.txt"_s, u"b.txt"_s};
-        QTest::newRow("a folder") << QStringList{u"folder/"_s};
-        QTest::newRow("a file and a folder") << QStringList{u"a.txt"_s, u"folder/"_s};
+        QTest::addColumn<QString>("message");
+        QTest::newRow("two files") << QStringList{u"a.txt"_s, u"b.txt"_s} << kOneAtATime;
+        QTest::newRow("a folder") << QStringList{u"folder/"_s} << kNotAFolder;
+        QTest::newRow("a file and a folder") << QStringList{u"a.txt"_s, u"folder/"_s} << kOneAtATime;
     }
-    void moreThanOneWordListIsRefused()
+    void dropThatIsNotOneWordListIsRefused()
     {
         QFETCH(QStringList, dropped);
+        QFETCH(QString, message);
         WordListFolder folder;
         DialogCatcher dialogs;
         MainWindow form;
@@ -127,7 +130,7 @@ class DropTest : public QObject {
         const DialogCatcher::MessageBox box = dialogs.messageBoxes.first();
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.title, u"ｴﾗｰ"_s);
-        QVERIFY2(box.text.startsWith(kOneAtATime), qPrintable(box.text));
+        QVERIFY2(box.text.startsWith(message), qPrintable(box.text));
         QCOMPARE(MainWindowControls(form).status(), u"ファイルを読み込んでください"_s);
         QCOMPARE(JishoCount, 0);
         QVERIFY(!MainWindowControls(form).showList->isEnabled());
