@@ -1,7 +1,7 @@
 #include "ui/StartQuolma.h"
 
-#include "text/QtTranslation.h"
 #include "ui/Fonts.h"
+#include "ui/JapaneseTexts.h"
 #include "ui/MainWindow.h"
 #include "ui/Style.h"
 
@@ -10,7 +10,7 @@
 int StartQuolma(int &argc, char **argv)
 {
     QApplication application(argc, argv);
-    const auto qtJapanese = InstallQtJapanese(); // without it, Qt's own texts stay in English
+    const JapaneseTexts japanese; // without it, Qt's own texts stay in English
     QApplication::setStyle(new QuolmaStyle);
     QApplication::setFont(UiFont(12)); // menus, message boxes and file dialogs too
     MainWindow mainWindow(nullptr, MainWindow::OtherWindows::AfterShowing);

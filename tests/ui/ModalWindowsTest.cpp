@@ -2,16 +2,20 @@
 #include "WindowControls.h"
 #include "WordListFile.h"
 
-#include "text/QtTranslation.h"
 #include "ui/AboutWindow.h"
+#include "ui/JapaneseTexts.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -112,32 +116,46 @@ class ModalWindowsTest : public QObject {
         QTest::addColumn<bool>("translationInstalled");
         QTest::addColumn<QString>("openTitle");
         QTest::addColumn<QString>("saveTitle");
-        QTest::newRow("installed") << true << u"開く"_s << u"名前を付けて保存"_s;
-        QTest::newRow("missing: English, no error") << false << u"Open"_s << u"Save As"_s;
+        QTest::addColumn<QString>("typeTitle");  // from Qt's translation
+        QTest::addColumn<QString>("folderType"); // missing from Qt's, supplied by the program
+        QTest::newRow("installed") << true << u"開く"_s << u"名前を付けて保存"_s << u"タイプ"_s
+                                   << u"フォルダ"_s;
+        QTest::newRow("missing: English, no error")
+            << false << u"Open"_s << u"Save As"_s << u"Type"_s << u"Folder"_s;
     }
     void qtsOwnTextsInJapanese()
     {
         QFETCH(bool, translationInstalled);
         QFETCH(QString, openTitle);
         QFETCH(QString, saveTitle);
+        QFETCH(QString, typeTitle);
+        QFETCH(QString, folderType);
         QTemporaryDir empty;
+        WordListFolder folder;
+        QVERIFY(QDir(folder.path(QString())).mkpath(u"sub"_s));
         DialogCatcher dialogs;
 
-        const auto translation = translationInstalled ? InstallQtJapanese() : InstallQtJapanese(empty.path());
-        QCOMPARE(translation != nullptr, translationInstalled);
-        QFileDialog open;
+        const auto texts = translationInstalled ? std::make_unique<JapaneseTexts>()
+                                                : std::make_unique<JapaneseTexts>(empty.path());
+        QCOMPARE(texts->installed(), translationInstalled);
+        QFileDialog open(nullptr, QString(), folder.path(QString()));
         QFileDialog save;
         save.setAcceptMode(QFileDialog::AcceptSave);
 
         QCOMPARE(open.windowTitle(), openTitle);
         QCOMPARE(save.windowTitle(), saveTitle);
+        const auto *files = open.findChild<QFileSystemModel *>();
+        QVERIFY(files);
+        constexpr int kTypeColumn = 2;
+        QCOMPARE(files->headerData(kTypeColumn, Qt::Horizontal).toString(), typeTitle);
+        QTRY_COMPARE(files->index(folder.path(u"sub"_s), kTypeColumn).data().toString(), folderType);
         QCOMPARE(dialogs.messageBoxes.size(), 0);
     }
 
     void messageBoxButtonStaysOkInJapanese()
     {
-        const auto translation = InstallQtJapanese();
-        QVERIFY(translation);
+        const JapaneseTexts texts;
+        QVERIFY(texts.installed());
         WordListFolder folder;
         DialogCatcher dialogs;
         MainWindow form;
