@@ -1,4 +1,4 @@
-#include "ui/Main.h"
+#include "ui/StartQuolma.h"
 
 int main(int argc, char **argv)
 {

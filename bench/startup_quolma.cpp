@@ -1,5 +1,5 @@
 // The program's own start-up, ended at its first paint by FirstPaintExit.
-#include "ui/Main.h"
+#include "ui/StartQuolma.h"
 
 int main(int argc, char **argv)
 {

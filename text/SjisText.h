@@ -27,3 +27,27 @@ SjisBytes ToSjis(QStringView text);
 // The refusal shown when the tag named `tagName` (読みのタグ, ...) holds
 // `character`, which Shift_JIS cannot write. Both programs word it alike.
 QString UnwritableTagMessage(const QString &tagName, const QString &character);
+
+#include "core/TextEncoding.h"
+#include "core/WordList.h"
+
+#include <stdexcept>
+
+// Bytes from a word list in `encoding` as text to show.
+QString FromListBytes(std::string_view bytes, TextEncoding encoding);
+
+// Text typed by the user as bytes of a page in `encoding`: UTF-8 takes any
+// character; Shift_JIS refuses as ToSjis does.
+SjisBytes ToPageBytes(QStringView text, TextEncoding encoding);
+
+// A character of the word list that the page's encoding cannot hold. what()
+// is the message for the user.
+class UnwritableCharacter : public std::runtime_error {
+  public:
+    explicit UnwritableCharacter(const QString &character);
+};
+
+// `list` with its bytes in `encoding` (Shift_JIS or UTF-8), the same entries
+// in the same order. Raises UnwritableCharacter for a character Shift_JIS
+// cannot hold; the list is unchanged when it is in `encoding` already.
+WordList ConvertWordList(const WordList &list, TextEncoding encoding);

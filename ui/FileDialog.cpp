@@ -10,13 +10,18 @@
 #include <QTreeView>
 
 namespace {
-// The nearest folder of `fileName` that exists, itself included.
+// The nearest folder on the way up from `fileName` that exists. Walked by
+// name: QDir::cdUp() refuses to leave a folder that does not exist.
 QString NearestExistingFolder(const QString &fileName)
 {
-    QDir folder = QFileInfo(fileName).absoluteDir();
-    while (!folder.exists() && folder.cdUp()) {
+    QString folder = QFileInfo(fileName).absolutePath();
+    while (!QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder)
+            return QDir::rootPath();
+        folder = parent;
     }
-    return folder.exists() ? folder.absolutePath() : QDir::rootPath();
+    return folder;
 }
 
 // Widens the file list's Size, Type and Date columns to their contents once
@@ -66,7 +71,6 @@ QString RememberingFileDialog::FullNameFilter(const QString &shown) const
 std::optional<QString> RememberingFileDialog::execute()
 {
     QFileDialog dialog(parent_);
-    dialog.setObjectName(objectName());
     dialog.setAcceptMode(mode_);
     // The name may be typed freely; the command itself reports a file it cannot use.
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -1,9 +1,10 @@
 #include "DialogCatcher.h"
+#include "WindowControls.h"
 #include "WordListFile.h"
 
-#include "ui/Main.h"
-#include "ui/Midashi.h"
-#include "ui/about.h"
+#include "ui/AboutWindow.h"
+#include "ui/HeadwordListWindow.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,17 +24,17 @@ namespace {
 // Opens the About window from the menu and runs `whileOpen` inside it once it
 // is active. The window is closed afterwards if `whileOpen` left it open.
 // Returns whether the window became active.
-bool WithAboutOpen(TForm1 &form, const std::function<void()> &whileOpen)
+bool WithAboutOpen(MainWindow &form, const std::function<void()> &whileOpen)
 {
     bool active = false;
-    QTimer::singleShot(0, form.Form3.get(), [&] {
-        active = QTest::qWaitForWindowActive(form.Form3.get());
+    QTimer::singleShot(0, form.aboutWindow(), [&] {
+        active = QTest::qWaitForWindowActive(form.aboutWindow());
         if (active)
             whileOpen();
-        if (form.Form3->isVisible())
-            form.Form3->btnOK->click();
+        if (form.aboutWindow()->isVisible())
+            CloseButton(*form.aboutWindow())->click();
     });
-    form.mnuAboutClick();
+    form.showAbout();
     return active;
 }
 } // namespace
@@ -56,7 +57,7 @@ class AboutWindowTest : public QObject {
     {
         QFETCH(QList<int>, keys);
         QFETCH(bool, closes);
-        TForm1 form;
+        MainWindow form;
         form.show();
         bool closedByKeys = false;
         QWidget *firstFocus = nullptr;
@@ -64,33 +65,33 @@ class AboutWindowTest : public QObject {
         const bool opened = WithAboutOpen(form, [&] {
             firstFocus = QApplication::focusWidget();
             for (int key : keys)
-                QTest::keyClick(form.Form3->windowHandle(), Qt::Key(key));
-            closedByKeys = !form.Form3->isVisible();
+                QTest::keyClick(form.aboutWindow()->windowHandle(), Qt::Key(key));
+            closedByKeys = !form.aboutWindow()->isVisible();
         });
 
         QVERIFY(opened);
-        QCOMPARE(firstFocus, form.Form3->Memo1);
+        QCOMPARE(firstFocus, NameAndVersion(*form.aboutWindow()));
         QCOMPARE(closedByKeys, closes);
     }
 
     void opensAgainWhereItWasWithTheSameFocus()
     {
-        TForm1 form;
+        MainWindow form;
         form.show();
         QPoint firstCentre;
         const QPoint movedTo(40, 30);
         bool moved = false;
         QVERIFY(WithAboutOpen(form, [&] {
-            firstCentre = form.Form3->frameGeometry().center();
-            QTest::keyClick(form.Form3->windowHandle(), Qt::Key_Tab);
-            form.Form3->windowHandle()->setFramePosition(movedTo); // as the user drags it
-            moved = QTest::qWaitFor([&] { return form.Form3->pos() == movedTo; });
+            firstCentre = form.aboutWindow()->frameGeometry().center();
+            QTest::keyClick(form.aboutWindow()->windowHandle(), Qt::Key_Tab);
+            form.aboutWindow()->windowHandle()->setFramePosition(movedTo); // as the user drags it
+            moved = QTest::qWaitFor([&] { return form.aboutWindow()->pos() == movedTo; });
         }));
         QVERIFY(moved);
         QPoint secondPlace;
         QWidget *secondFocus = nullptr;
         QVERIFY(WithAboutOpen(form, [&] {
-            secondPlace = form.Form3->frameGeometry().topLeft();
+            secondPlace = form.aboutWindow()->frameGeometry().topLeft();
             secondFocus = QApplication::focusWidget();
         }));
 
@@ -98,53 +99,56 @@ class AboutWindowTest : public QObject {
         QVERIFY2((firstCentre - screenCentre).manhattanLength() <= 2,
                  "first opening is centred on the screen");
         QCOMPARE(secondPlace, movedTo);
-        QCOMPARE(secondFocus, form.Form3->btnOK);
+        QCOMPARE(secondFocus, CloseButton(*form.aboutWindow()));
     }
 
     void otherWindowsTakeNoInputWhileItIsOpen()
     {
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
         dialogs.chooseFile(folder.write(u"two.txt"_s, QByteArray("*a#A\r\n*b#B\r\n")));
-        form.mnuOpenFileClick();
+        form.openWordList();
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        form.edtMidashiTag->clear();
-        form.M1Click();
-        QTableWidget *grid = form.Form2->StringGrid1;
-        QVERIFY(QTest::qWaitForWindowExposed(form.Form2.get()));
+        QLineEdit *headwordTag = MainWindowControls(form).headwordTag;
+        headwordTag->clear();
+        form.showList();
+        QTableWidget *grid = form.listWindow()->grid();
+        QVERIFY(QTest::qWaitForWindowExposed(form.listWindow()));
         grid->setCurrentCell(0, 0);
         const QPoint secondRow =
-            grid->viewport()->mapTo(form.Form2.get(), grid->visualItemRect(grid->item(1, 1)).center());
+            grid->viewport()->mapTo(form.listWindow(), grid->visualItemRect(grid->item(1, 1)).center());
         const auto typeAndClick = [&] {
             QTest::keyClick(form.windowHandle(), 'x');
-            QTest::mouseClick(form.Form2->windowHandle(), Qt::LeftButton, {}, secondRow);
+            QTest::mouseClick(form.listWindow()->windowHandle(), Qt::LeftButton, {}, secondRow);
         };
 
         QVERIFY(WithAboutOpen(form, [&] {
-            QCOMPARE(QApplication::activeModalWidget(), form.Form3.get());
+            QCOMPARE(QApplication::activeModalWidget(), form.aboutWindow());
             typeAndClick();
         }));
-        QCOMPARE(form.edtMidashiTag->text(), QString());
+        QCOMPARE(headwordTag->text(), QString());
         QCOMPARE(grid->currentRow(), 0);
 
         // Once it is closed, the same input reaches both windows.
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         typeAndClick();
-        QCOMPARE(form.edtMidashiTag->text(), u"x"_s);
+        QCOMPARE(headwordTag->text(), u"x"_s);
         QCOMPARE(grid->currentRow(), 1);
     }
 
     void pictureGroundIsLeftUnpainted()
     {
-        TForm3 about;
+        AboutWindow about;
         const QImage shown = about.grab().toImage();
-        const QPoint picture = about.Image1->pos();
+        const QLabel *pictureLabel = about.findChild<QLabel *>();
+        QVERIFY(pictureLabel);
+        const QPoint picture = pictureLabel->pos();
         const QColor window = about.palette().color(QPalette::Window);
 
-        QCOMPARE(about.Image1->size(), QSize(48, 96));
+        QCOMPARE(pictureLabel->size(), QSize(48, 96));
         QCOMPARE(shown.pixelColor(picture + QPoint(0, 95)), window);   // the ground, by its bottom-left pixel
         QVERIFY(shown.pixelColor(picture + QPoint(20, 88)) != window); // the lower book
     }

@@ -1,9 +1,10 @@
 #include "DialogCatcher.h"
+#include "WindowControls.h"
 #include "WordListFile.h"
 
 #include "text/SjisText.h"
-#include "ui/Main.h"
-#include "ui/about.h"
+#include "ui/AboutWindow.h"
+#include "ui/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,8 +22,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString kOneAtATime = u"単語帳は一度に一つだけ読み込めます。"_s;
+const QString kNotAFolder = u"フォルダは単語帳として読み込めません。"_s;
 
-QStringList LoadedHeadwords(const TForm1 &form)
+QStringList LoadedHeadwords(const MainWindow &form)
 {
     QStringList headwords;
     if (form.loadedList())
@@ -55,17 +57,17 @@ class DropTest : public QObject {
     {
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
         const QString wordList = folder.write(u"単語帳.txt"_s, SjisWordList(u"*かさ#傘\n*あい#愛\n"_s));
 
         QVERIFY(Drop(form, {QUrl::fromLocalFile(wordList)}));
 
-        QTRY_COMPARE(form.StatusPanel->text(), u"2語 読み込みました"_s);
+        QTRY_COMPARE(MainWindowControls(form).status(), u"2語 読み込みました"_s);
         QCOMPARE(LoadedHeadwords(form), (QStringList{u"愛"_s, u"傘"_s}));
-        QVERIFY(form.M1->isEnabled());
+        QVERIFY(MainWindowControls(form).showList->isEnabled());
         QCOMPARE(dialogs.messageBoxes.size(), 0);
         dialogs.cancelFileDialog();
-        form.mnuOpenFileClick(); // the open dialog starts with the dropped name
+        form.openWordList(); // the open dialog starts with the dropped name
         QCOMPARE(dialogs.fileDialogs.size(), 1);
         QCOMPARE(dialogs.fileDialogs.first().name, u"単語帳.txt"_s);
         QCOMPARE(dialogs.fileDialogs.first().folder, QFileInfo(wordList).absolutePath());
@@ -75,9 +77,9 @@ class DropTest : public QObject {
     {
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
         QVERIFY(Drop(form, {QUrl::fromLocalFile(folder.write(u"one.txt"_s, SjisWordList(u"*あ#亜\n"_s)))}));
-        QTRY_COMPARE(form.StatusPanel->text(), u"1語 読み込みました"_s);
+        QTRY_COMPARE(MainWindowControls(form).status(), u"1語 読み込みました"_s);
 
         const QString missing = folder.path(u"ない.txt"_s);
         QVERIFY(Drop(form, {QUrl::fromLocalFile(missing)}));
@@ -88,23 +90,25 @@ class DropTest : public QObject {
         QCOMPARE(box.title, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
         QVERIFY2(box.text.contains(u"ﾌｧｲﾙが見つかりません"_s), qPrintable(box.text));
         QVERIFY2(box.text.contains(missing), qPrintable(box.text));
-        QCOMPARE(form.StatusPanel->text(), u"1語 読み込みました"_s);
+        QCOMPARE(MainWindowControls(form).status(), u"1語 読み込みました"_s);
         QCOMPARE(LoadedHeadwords(form), QStringList{u"亜"_s});
     }
 
-    void moreThanOneWordListIsRefused_data()
+    void dropThatIsNotOneWordListIsRefused_data()
     {
         QTest::addColumn<QStringList>("dropped"); // names in the test's folder; "/" ends a folder
-        QTest::newRow("two files") << QStringList{u"a.txt"_s, u"b.txt"_s};
-        QTest::newRow("a folder") << QStringList{u"folder/"_s};
-        QTest::newRow("a file and a folder") << QStringList{u"a.txt"_s, u"folder/"_s};
+        QTest::addColumn<QString>("message");
+        QTest::newRow("two files") << QStringList{u"a.txt"_s, u"b.txt"_s} << kOneAtATime;
+        QTest::newRow("a folder") << QStringList{u"folder/"_s} << kNotAFolder;
+        QTest::newRow("a file and a folder") << QStringList{u"a.txt"_s, u"folder/"_s} << kOneAtATime;
     }
-    void moreThanOneWordListIsRefused()
+    void dropThatIsNotOneWordListIsRefused()
     {
         QFETCH(QStringList, dropped);
+        QFETCH(QString, message);
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
         QVERIFY(QDir(folder.path(QString())).mkpath(u"folder"_s));
         folder.write(u"folder/c.txt"_s, SjisWordList(u"*う#宇\n"_s));
         QList<QUrl> urls;
@@ -120,30 +124,30 @@ class DropTest : public QObject {
         const DialogCatcher::MessageBox box = dialogs.messageBoxes.first();
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.title, u"ｴﾗｰ"_s);
-        QVERIFY2(box.text.startsWith(kOneAtATime), qPrintable(box.text));
-        QCOMPARE(form.StatusPanel->text(), u"ファイルを読み込んでください"_s);
+        QVERIFY2(box.text.startsWith(message), qPrintable(box.text));
+        QCOMPARE(MainWindowControls(form).status(), u"ファイルを読み込んでください"_s);
         QVERIFY(!form.loadedList());
-        QVERIFY(!form.M1->isEnabled());
+        QVERIFY(!MainWindowControls(form).showList->isEnabled());
     }
 
     void nothingDropsWhileAModalWindowIsUp()
     {
         WordListFolder folder;
-        TForm1 form;
+        MainWindow form;
         form.show();
         const QString wordList = folder.write(u"one.txt"_s, SjisWordList(u"*あ#亜\n"_s));
         bool taken = true;
-        QTimer::singleShot(0, form.Form3.get(), [&] {
-            if (QTest::qWaitForWindowActive(form.Form3.get()))
+        QTimer::singleShot(0, form.aboutWindow(), [&] {
+            if (QTest::qWaitForWindowActive(form.aboutWindow()))
                 taken = Drop(form, {QUrl::fromLocalFile(wordList)});
-            form.Form3->btnOK->click();
+            CloseButton(*form.aboutWindow())->click();
         });
-        form.mnuAboutClick();
+        form.showAbout();
 
         QVERIFY(!taken);
         QCoreApplication::processEvents();
         QVERIFY(!form.loadedList());
-        QCOMPARE(form.StatusPanel->text(), u"ファイルを読み込んでください"_s);
+        QCOMPARE(MainWindowControls(form).status(), u"ファイルを読み込んでください"_s);
     }
 };
 

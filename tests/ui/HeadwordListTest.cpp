@@ -1,8 +1,9 @@
 #include "DialogCatcher.h"
+#include "WindowControls.h"
 #include "WordListFile.h"
 
-#include "ui/Main.h"
-#include "ui/Midashi.h"
+#include "ui/HeadwordListWindow.h"
+#include "ui/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,9 +21,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // What the grid shows: each row as number, reading, headword, part of speech, sort key.
-QList<QStringList> GridRows(const TForm2 &list)
+QList<QStringList> GridRows(const HeadwordListWindow &list)
 {
-    const QTableWidget *grid = list.StringGrid1;
+    const QTableWidget *grid = list.grid();
     QList<QStringList> rows;
     for (int row = 0; row < grid->rowCount(); ++row) {
         QStringList cells{grid->verticalHeaderItem(row)->text()};
@@ -33,17 +34,20 @@ QList<QStringList> GridRows(const TForm2 &list)
     return rows;
 }
 // Presses the left button at `from` on `widget`, moves to `to` and lets go, as a user drags.
+// The mouse moves on the screen: the widget may move under it while it drags.
 void Drag(QWidget *widget, QPoint from, QPoint to)
 {
-    const auto send = [widget](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, widget->mapToGlobal(at),
+    const auto send = [widget](QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, widget->mapFromGlobal(global), global,
                           type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
         QApplication::sendEvent(widget, &event);
     };
-    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
-    send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
-    send(QEvent::MouseMove, to, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    const QPoint globalFrom = widget->mapToGlobal(from);
+    const QPoint globalTo = widget->mapToGlobal(to);
+    send(QEvent::MouseButtonPress, globalFrom, Qt::LeftButton);
+    send(QEvent::MouseMove, (globalFrom + globalTo) / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, globalTo, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, globalTo, Qt::NoButton);
 }
 
 // The entry views the text it is given, which must outlive it.
@@ -61,15 +65,15 @@ class HeadwordListTest : public QObject {
     {
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
         dialogs.chooseFile(folder.write(
             u"words.txt"_s,
             SjisWordList(u"*ガッコー#学校@名\n本文\n*あい#愛@名\n*パーティー#パーティー@名\n*かさ#傘\n"_s)));
-        form.mnuOpenFileClick();
+        form.openWordList();
 
-        form.M1Click();
+        form.showList();
 
-        QCOMPARE(form.Form2->titles(),
+        QCOMPARE(form.listWindow()->titles(),
                  (QStringList{u"番号"_s, u"読み"_s, u"見出し"_s, u"品詞"_s, QString()}));
         // Numbered by place in the sorted table, not by place in the file.
         const QList<QStringList> rows{
@@ -78,27 +82,28 @@ class HeadwordListTest : public QObject {
             {u"3"_s, u"ガッコー"_s, u"学校"_s, u"名"_s, u"カツコオ"_s},
             {u"4"_s, u"パーティー"_s, u"パーティー"_s, u"名"_s, u"ハアテイイ"_s},
         };
-        QCOMPARE(GridRows(*form.Form2), rows);
+        QCOMPARE(GridRows(*form.listWindow()), rows);
     }
 
     void refillsOnlyOnTheCommandAndKeepsDraggedWidths()
     {
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
         dialogs.chooseFile(folder.write(u"three.txt"_s, SjisWordList(u"*あ#亜\n*い#伊\n*う#宇\n"_s)));
-        form.mnuOpenFileClick();
-        form.M1Click();
-        QHeaderView *titleRow = form.Form2->StringGrid1->horizontalHeader();
+        form.openWordList();
+        form.showList();
+        QHeaderView *titleRow = form.listWindow()->grid()->horizontalHeader();
         QCOMPARE(titleRow->sectionSize(1), 64);
         titleRow->resizeSection(1, 120); // as the user drags the border
 
         dialogs.chooseFile(folder.write(u"one.txt"_s, SjisWordList(u"*え#絵\n"_s)));
-        form.mnuOpenFileClick();
-        QCOMPARE(GridRows(*form.Form2).size(), 3); // a load alone does not touch the list
-        form.M1Click();
+        form.openWordList();
+        QCOMPARE(GridRows(*form.listWindow()).size(), 3); // a load alone does not touch the list
+        form.showList();
 
-        QCOMPARE(GridRows(*form.Form2), (QList<QStringList>{{u"1"_s, u"え"_s, u"絵"_s, QString(), u"エ"_s}}));
+        QCOMPARE(GridRows(*form.listWindow()),
+                 (QList<QStringList>{{u"1"_s, u"え"_s, u"絵"_s, QString(), u"エ"_s}}));
         QCOMPARE(titleRow->sectionSize(1), 120);
         QCOMPARE(titleRow->sectionSize(0), 64);
     }
@@ -107,26 +112,26 @@ class HeadwordListTest : public QObject {
     {
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
         dialogs.chooseFile(folder.write(u"empty.txt"_s, SjisWordList(u";なし\n"_s)));
-        form.mnuOpenFileClick();
+        form.openWordList();
 
-        form.M1Click();
+        form.showList();
 
-        QCOMPARE(form.Form2->StringGrid1->rowCount(), 0);
-        QCOMPARE(form.Form2->titles().value(2), u"見出し"_s);
+        QCOMPARE(form.listWindow()->grid()->rowCount(), 0);
+        QCOMPARE(form.listWindow()->titles().value(2), u"見出し"_s);
     }
 
     void cellsCannotBeEdited()
     {
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
         dialogs.chooseFile(folder.write(u"one.txt"_s, SjisWordList(u"*あ#亜\n"_s)));
-        form.mnuOpenFileClick();
-        form.M1Click();
-        QTableWidget *grid = form.Form2->StringGrid1;
-        QVERIFY(QTest::qWaitForWindowExposed(form.Form2.get()));
+        form.openWordList();
+        form.showList();
+        QTableWidget *grid = form.listWindow()->grid();
+        QVERIFY(QTest::qWaitForWindowExposed(form.listWindow()));
 
         const QRect cell = grid->visualItemRect(grid->item(0, 1));
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -139,37 +144,37 @@ class HeadwordListTest : public QObject {
 
     void firstShowingStandsBesideTheMainWindow()
     {
-        TForm1 form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.M1Click();
-        QVERIFY(QTest::qWaitForWindowExposed(form.Form2.get()));
+        form.showList();
+        QVERIFY(QTest::qWaitForWindowExposed(form.listWindow()));
 
-        QVERIFY(!form.Form2->frameGeometry().intersects(form.frameGeometry()));
-        QVERIFY(form.screen()->availableGeometry().contains(form.Form2->frameGeometry()));
-        QCOMPARE(form.Form2->frameGeometry().top(), form.frameGeometry().top());
+        QVERIFY(!form.listWindow()->frameGeometry().intersects(form.frameGeometry()));
+        QVERIFY(form.screen()->availableGeometry().contains(form.listWindow()->frameGeometry()));
+        QCOMPARE(form.listWindow()->frameGeometry().top(), form.frameGeometry().top());
 
         // Moved by the user and closed, it opens again where the user left it.
-        const QPoint moved = form.Form2->pos() + QPoint(-30, 20);
-        form.Form2->move(moved);
-        form.Form2->close();
-        form.M1Click();
-        QCOMPARE(form.Form2->pos(), moved);
+        const QPoint moved = form.listWindow()->pos() + QPoint(-30, 20);
+        form.listWindow()->move(moved);
+        form.listWindow()->close();
+        form.showList();
+        QCOMPARE(form.listWindow()->pos(), moved);
     }
 
     void minimisedListComesBackOnTheCommand()
     {
-        TForm1 form;
+        MainWindow form;
         form.show();
-        form.M1Click();
-        QVERIFY(QTest::qWaitForWindowExposed(form.Form2.get()));
-        form.Form2->showMinimized();
-        QTRY_VERIFY(form.Form2->isMinimized());
+        form.showList();
+        QVERIFY(QTest::qWaitForWindowExposed(form.listWindow()));
+        form.listWindow()->showMinimized();
+        QTRY_VERIFY(form.listWindow()->isMinimized());
 
-        form.M1Click();
+        form.showList();
 
-        QTRY_VERIFY(!form.Form2->isMinimized());
-        QVERIFY(form.Form2->isVisible());
+        QTRY_VERIFY(!form.listWindow()->isMinimized());
+        QVERIFY(form.listWindow()->isVisible());
     }
 
     void numberColumnBorderDrags_data()
@@ -184,12 +189,12 @@ class HeadwordListTest : public QObject {
         QFETCH(QString, grabbedOn);
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
         dialogs.chooseFile(folder.write(u"two.txt"_s, SjisWordList(u"*あ#亜\n*い#伊\n"_s)));
-        form.mnuOpenFileClick();
-        form.M1Click();
-        QTableWidget *grid = form.Form2->StringGrid1;
-        QVERIFY(QTest::qWaitForWindowExposed(form.Form2.get()));
+        form.openWordList();
+        form.showList();
+        QTableWidget *grid = form.listWindow()->grid();
+        QVERIFY(QTest::qWaitForWindowExposed(form.listWindow()));
         QHeaderView *numbers = grid->verticalHeader();
         QCOMPARE(numbers->width(), 64);
 
@@ -205,6 +210,8 @@ class HeadwordListTest : public QObject {
         Drag(widget, border, border + QPoint(40, 0));
 
         QCOMPARE(numbers->width(), 104);
+        // The cells move over at once, not at the next resize: the column covers none of them.
+        QCOMPARE(grid->viewport()->x(), numbers->geometry().right() + 1);
         QVERIFY(grid->selectedRanges().isEmpty()); // dragging the border selects nothing
         QCOMPARE(grid->horizontalHeader()->sectionSize(0), 64);
     }
@@ -213,13 +220,13 @@ class HeadwordListTest : public QObject {
     {
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
         dialogs.chooseFile(folder.write(
             u"three.txt"_s, SjisWordList(u"*あい#愛@名\n*かさ#傘\tかさ@名\n*がっこう#学校@名\n"_s)));
-        form.mnuOpenFileClick();
-        form.M1Click();
-        QTableWidget *grid = form.Form2->StringGrid1;
-        QVERIFY(QTest::qWaitForWindowActive(form.Form2.get()));
+        form.openWordList();
+        form.showList();
+        QTableWidget *grid = form.listWindow()->grid();
+        QVERIFY(QTest::qWaitForWindowActive(form.listWindow()));
         QGuiApplication::clipboard()->clear();
 
         grid->setCurrentCell(0, 0);
@@ -237,6 +244,9 @@ class HeadwordListTest : public QObject {
         QTest::newRow("one-byte characters") << QByteArray("ab") << u"ab"_s;
         // Three bytes a unit: a cut after a fixed count of bytes would split a kanji.
         QTest::newRow("kanji after a one-byte character") << QByteArray("a\x88\xa4") << u"a愛"_s;
+        // Half-width katakana stands alone: counted as two bytes, it would pull the next kanji's first byte
+        // along.
+        QTest::newRow("kanji then half-width katakana") << QByteArray("\x88\xa4\xb1") << u"愛ｱ"_s;
     }
     void cellShowsTheStartOfAHugeField()
     {
@@ -248,12 +258,12 @@ class HeadwordListTest : public QObject {
         while (static_cast<qsizetype>(huge.size()) + unit.size() <= size)
             huge.append(unit.constData(), static_cast<std::size_t>(unit.size()));
         const std::vector<Entry> entries{MakeEntry(huge, "\x88\xa4", huge, "x"), MakeEntry("a", huge)};
-        TForm2 list;
+        HeadwordListWindow list;
 
-        list.FillGrid(entries);
+        list.fill(entries);
 
         for (const auto &[row, column] : {std::pair{0, 0}, std::pair{0, 2}, std::pair{1, 1}}) {
-            const QString shown = list.StringGrid1->item(row, column)->text();
+            const QString shown = list.grid()->item(row, column)->text();
             QVERIFY2(shown.size() <= 4096 + 1, qPrintable(QString::number(shown.size())));
             QVERIFY(shown.size() > 1000);
             QVERIFY(shown.endsWith(u'…'));
@@ -261,29 +271,30 @@ class HeadwordListTest : public QObject {
             QVERIFY(!start.contains(QChar::ReplacementCharacter)); // no character cut in two
             QVERIFY(shownUnit.repeated(start.size() / shownUnit.size() + 1).startsWith(start));
         }
-        QCOMPARE(list.StringGrid1->item(0, 1)->text(), u"愛"_s); // short fields whole
-        QCOMPARE(list.StringGrid1->item(0, 3)->text(), u"x"_s);
+        QCOMPARE(list.grid()->item(0, 1)->text(), u"愛"_s); // short fields whole
+        QCOMPARE(list.grid()->item(0, 3)->text(), u"x"_s);
     }
 
     void listStaysOpenBesideAUsableMainWindow()
     {
-        TForm1 form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
 
-        form.M1Click();
+        form.showList();
 
-        QVERIFY(form.Form2->isVisible());
+        QVERIFY(form.listWindow()->isVisible());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        QVERIFY(QTest::qWaitForWindowActive(form.Form2.get())); // brought to the front
+        QVERIFY(QTest::qWaitForWindowActive(form.listWindow())); // brought to the front
         // The main window still takes input while the list is open.
-        form.edtMidashiTag->clear();
+        QLineEdit *headwordTag = MainWindowControls(form).headwordTag;
+        headwordTag->clear();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        form.edtMidashiTag->setFocus();
+        headwordTag->setFocus();
         QTest::keyClick(form.windowHandle(), 'x');
-        QTRY_COMPARE(form.edtMidashiTag->text(), u"x"_s);
-        QVERIFY(form.Form2->isVisible());
+        QTRY_COMPARE(headwordTag->text(), u"x"_s);
+        QVERIFY(form.listWindow()->isVisible());
     }
 };
 

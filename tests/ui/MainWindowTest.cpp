@@ -1,12 +1,12 @@
 #include "DialogCatcher.h"
+#include "WindowControls.h"
 #include "WordListFile.h"
 
 #include "core/JishoError.h"
 #include "text/SjisText.h"
-#include "ui/FileDialog.h"
-#include "ui/Main.h"
-#include "ui/Midashi.h"
-#include "ui/about.h"
+#include "ui/AboutWindow.h"
+#include "ui/HeadwordListWindow.h"
+#include "ui/MainWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -35,7 +35,7 @@ namespace {
 const QString kThreeEntries =
     u"*がっこー#学校@名\n学ぶところ。\n*あい#愛@名\nLove.\n*かさ#傘@名\n雨の日に。\n"_s;
 
-QStringList LoadedHeadwords(const TForm1 &form)
+QStringList LoadedHeadwords(const MainWindow &form)
 {
     QStringList headwords;
     if (form.loadedList())
@@ -69,9 +69,10 @@ struct WindowState {
     friend bool operator==(const WindowState &, const WindowState &) = default;
 };
 
-WindowState StateOf(const TForm1 &form)
+WindowState StateOf(const MainWindow &form)
 {
-    return {form.StatusPanel->text(), form.M1->isEnabled(), LoadedHeadwords(form)};
+    const MainWindowControls controls(form);
+    return {controls.status(), controls.showList->isEnabled(), LoadedHeadwords(form)};
 }
 
 char *toString(const WindowState &state)
@@ -84,74 +85,55 @@ char *toString(const WindowState &state)
 class MainWindowTest : public QObject {
     Q_OBJECT
   private Q_SLOTS:
-    void namedControlsExist_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("className");
-        const char *const controls[][2] = {
-            {"gbxYomis", "QGroupBox"},
-            {"chkNonPhone", "QCheckBox"},
-            {"Label5", "QLabel"},
-            {"edtYomiTag", "QLineEdit"},
-            {"Label6", "QLabel"},
-            {"edtYomiToji", "QLineEdit"},
-            {"gbxMidashis", "QGroupBox"},
-            {"Label3", "QLabel"},
-            {"edtMidashiTag", "QLineEdit"},
-            {"Label4", "QLabel"},
-            {"edtMidashiToji", "QLineEdit"},
-            {"StatusBar1", "QStatusBar"},
-            {"MainMenu1", "QMenuBar"},
-            {"W1", "QMenu"},
-            {"mnuOpenFile", "QAction"},
-            {"mnuHTML", "QAction"},
-            {"N1", "QAction"},
-            {"Exit1", "QAction"},
-            {"Show1", "QMenu"},
-            {"M1", "QAction"},
-            {"mnuBrowser", "QAction"},
-            {"mnuAbout", "QAction"},
-            {"OpenDialog1", "RememberingFileDialog"},
-            {"SaveDialog1", "RememberingFileDialog"},
-        };
-        for (const auto &control : controls)
-            QTest::newRow(control[0]) << QString::fromLatin1(control[0]) << QString::fromLatin1(control[1]);
-    }
-    void namedControlsExist()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, className);
-        TForm1 form;
-        const QObject *control = form.findChild<QObject *>(name);
-        QVERIFY2(control, qPrintable(name));
-        QVERIFY2(control->inherits(className.toLatin1()), control->metaObject()->className());
-    }
-
     void keepsItsDesignedSizeWithTheMenuBarAboveTheClientArea()
     {
-        TForm1 form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const int menuHeight = form.MainMenu1->height();
+        const int menuHeight = form.menuBar()->height();
         QVERIFY(menuHeight > 0);
         QCOMPARE(form.size(), QSize(330, menuHeight + 185));
-        QCOMPARE(form.StatusBar1->geometry(), QRect(0, menuHeight + 166, 330, 19));
+        QCOMPARE(form.statusBar()->geometry(), QRect(0, menuHeight + 166, 330, 19));
         QCOMPARE(form.minimumSize(), form.maximumSize()); // cannot be resized by dragging
-        QVERIFY(!form.StatusBar1->isSizeGripEnabled());
+        QVERIFY(!form.statusBar()->isSizeGripEnabled());
     }
 
     void tabVisitsHeadwordTagsFirst()
     {
-        TForm1 form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        const QList<QWidget *> order{form.edtMidashiTag, form.edtMidashiToji, form.chkNonPhone,
-                                     form.edtYomiTag,    form.edtYomiToji,    form.edtMidashiTag};
+        const MainWindowControls controls(form);
+        const QList<QWidget *> order{controls.headwordTag, controls.headwordClosingTag, controls.omitReadings,
+                                     controls.readingTag,  controls.readingClosingTag,  controls.headwordTag};
         QCOMPARE(QApplication::focusWidget(), order.first());
         for (qsizetype i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), order[i]);
         }
+    }
+
+    void menusListTheCommandsInOrder()
+    {
+        MainWindow form;
+        const MainWindowControls controls(form);
+        // Each item as the menu shows it: its caption, a line for a separator, and whether it can be chosen.
+        const auto items = [](const QMenu *menu) {
+            QStringList shown;
+            for (const QAction *action : menu->actions())
+                shown << (action->isSeparator()
+                              ? u"----"_s
+                              : action->text() + (action->isEnabled() ? u""_s : u" (off)"_s));
+            return shown;
+        };
+
+        QCOMPARE(form.menuBar()->actions().indexOf(controls.viewMenu->menuAction()),
+                 form.menuBar()->actions().indexOf(controls.workMenu->menuAction()) + 1);
+        QCOMPARE(items(controls.workMenu), (QStringList{u"入力データを開く(&O)..."_s, u"&HTML出力..."_s,
+                                                        u"出力の文字コード"_s, u"----"_s, u"終了(&X)"_s}));
+        QCOMPARE(items(controls.viewMenu),
+                 (QStringList{u"見出し語の一覧(&M)... (off)"_s, u"ブラウザで表示(&B) (off)"_s,
+                              u"バージョン情報(&A)..."_s}));
     }
 
     void cancelledOpenChangesNothing_data()
@@ -165,15 +147,15 @@ class MainWindowTest : public QObject {
         QFETCH(bool, loadedBefore);
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
         if (loadedBefore) {
             dialogs.chooseFile(folder.write(u"three.txt"_s, SjisWordList(kThreeEntries)));
-            form.mnuOpenFileClick();
+            form.openWordList();
         }
         const WindowState before = StateOf(form);
 
         dialogs.cancelFileDialog();
-        form.mnuOpenFileClick();
+        form.openWordList();
 
         QCOMPARE(StateOf(form), before);
         QCOMPARE(dialogs.messageBoxes.size(), 0);
@@ -200,10 +182,10 @@ class MainWindowTest : public QObject {
         QFETCH(QStringList, headwords);
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
 
         dialogs.chooseFile(folder.write(fileName, SjisWordList(content)));
-        form.mnuOpenFileClick();
+        form.openWordList();
 
         QCOMPARE(StateOf(form), (WindowState{status, true, headwords}));
         QCOMPARE(dialogs.messageBoxes.size(), 0);
@@ -216,10 +198,10 @@ class MainWindowTest : public QObject {
             content += u"*yomi%1#word%1@n\nbody\n"_s.arg(n, 3, 10, QChar(u'0'));
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
 
         dialogs.chooseFile(folder.write(u"many.txt"_s, SjisWordList(content)));
-        form.mnuOpenFileClick();
+        form.openWordList();
 
         QCOMPARE(dialogs.messageBoxes.size(), 1);
         const DialogCatcher::MessageBox box = dialogs.messageBoxes.first();
@@ -227,9 +209,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(box.title, u"ｴﾗｰ"_s);
         QCOMPARE(box.text, u"ごめんなさい、このバージョンは100語までしか読み込めないの。"_s);
         QCOMPARE(box.buttons, QStringList{u"OK"_s});
-        QCOMPARE(form.StatusPanel->text(), u"100語 読み込みました"_s);
+        QCOMPARE(StateOf(form).status, u"100語 読み込みました"_s);
         QCOMPARE(LoadedHeadwords(form).last(), u"word100"_s);
-        QVERIFY(form.M1->isEnabled());
+        QVERIFY(StateOf(form).listEnabled);
     }
 
     void failedLoadKeepsTableTextAndMenu_data()
@@ -243,16 +225,16 @@ class MainWindowTest : public QObject {
         QFETCH(bool, loadedBefore);
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
         if (loadedBefore) {
             dialogs.chooseFile(folder.write(u"three.txt"_s, SjisWordList(kThreeEntries)));
-            form.mnuOpenFileClick();
+            form.openWordList();
         }
         const WindowState before = StateOf(form);
 
         const QString missing = folder.path(u"ない.txt"_s);
         dialogs.chooseFile(missing);
-        form.mnuOpenFileClick();
+        form.openWordList();
 
         QCOMPARE(StateOf(form), before);
         QCOMPARE(dialogs.messageBoxes.size(), 1);
@@ -282,18 +264,19 @@ class MainWindowTest : public QObject {
         QFETCH(QByteArray, entryLines);
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
         dialogs.chooseFile(
             folder.write(u"ai.txt"_s, QByteArray("*\x82\xa0\x82\xa2#\x88\xa4@\x96\xbc\r\nLove.\r\n")));
-        form.mnuOpenFileClick();
+        form.openWordList();
 
-        form.edtYomiTag->setText(u"<I>"_s);
-        form.edtYomiToji->setText(u"</I>"_s);
-        form.edtMidashiTag->setText(u"《"_s);
-        form.edtMidashiToji->setText(u"》"_s);
-        form.chkNonPhone->setChecked(leaveOutReadings);
+        const MainWindowControls controls(form);
+        controls.readingTag->setText(u"<I>"_s);
+        controls.readingClosingTag->setText(u"</I>"_s);
+        controls.headwordTag->setText(u"《"_s);
+        controls.headwordClosingTag->setText(u"》"_s);
+        controls.omitReadings->setChecked(leaveOutReadings);
         dialogs.chooseFile(folder.path(u"辞書"_s)); // typed without a suffix
-        form.mnuHTMLClick();
+        form.writePage();
 
         const QByteArray head =
             "<HTML>\r\n<HEAD>\r\n<META NAME=\"GENERATOR\" CONTENT=\"KORVANE SOFT TEXT-HTML "
@@ -309,31 +292,34 @@ class MainWindowTest : public QObject {
 
     void tagShiftJisCannotHoldIsRefused_data()
     {
-        QTest::addColumn<QString>("editName");
+        QTest::addColumn<QString>("groupBox");
+        QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("tagName");
         QTest::addColumn<QString>("character");
-        QTest::newRow("reading tag") << u"edtYomiTag"_s << u"<B>café"_s << u"読みのタグ"_s << u"é"_s;
+        QTest::newRow("reading tag") << u"読み"_s << u"タグ"_s << u"<B>café"_s << u"読みのタグ"_s << u"é"_s;
         QTest::newRow("reading closing tag")
-            << u"edtYomiToji"_s << u"😀</B>"_s << u"読みの閉じタグ"_s << u"😀"_s;
-        QTest::newRow("headword tag") << u"edtMidashiTag"_s << u"☃"_s << u"見出し語のタグ"_s << u"☃"_s;
+            << u"読み"_s << u"閉じタグ"_s << u"😀</B>"_s << u"読みの閉じタグ"_s << u"😀"_s;
+        QTest::newRow("headword tag")
+            << u"見出し語"_s << u"タグ"_s << u"☃"_s << u"見出し語のタグ"_s << u"☃"_s;
         QTest::newRow("headword closing tag")
-            << u"edtMidashiToji"_s << u"】€"_s << u"見出し語の閉じタグ"_s << u"€"_s;
+            << u"見出し語"_s << u"閉じタグ"_s << u"】€"_s << u"見出し語の閉じタグ"_s << u"€"_s;
     }
     void tagShiftJisCannotHoldIsRefused()
     {
-        QFETCH(QString, editName);
+        QFETCH(QString, groupBox);
+        QFETCH(QString, label);
         QFETCH(QString, text);
         QFETCH(QString, tagName);
         QFETCH(QString, character);
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
         const QString page = folder.write(u"page.html"_s, "an earlier page");
 
-        form.findChild<QLineEdit *>(editName)->setText(text);
+        EditBesideLabel(form, groupBox, label)->setText(text);
         dialogs.chooseFile(page);
-        form.mnuHTMLClick();
+        form.writePage();
 
         QCOMPARE(ReadBytes(page), QByteArray("an earlier page"));
         QCOMPARE(dialogs.messageBoxes.size(), 1); // the refusal, and no completion message
@@ -348,9 +334,9 @@ class MainWindowTest : public QObject {
     {
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
         dialogs.chooseFile(folder.path(u"ないフォルダ/page.html"_s));
-        form.mnuHTMLClick();
+        form.writePage();
 
         QCOMPARE(dialogs.messageBoxes.size(), 1);
         const DialogCatcher::MessageBox box = dialogs.messageBoxes.first();
@@ -363,16 +349,17 @@ class MainWindowTest : public QObject {
     {
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
-        const QString allFiles = form.OpenDialog1->nameFilters().value(1);
+        MainWindow form;
+        const QString textFiles = u"テキストファイル(*.txt) (*.txt)"_s;
+        const QString allFiles = u"すべてのファイル(*.*) (*)"_s;
         const QString wordList = folder.write(u"words.dic"_s, SjisWordList(kThreeEntries));
 
         dialogs.chooseFile(wordList, allFiles);
-        form.mnuOpenFileClick();
-        dialogs.cancelFileDialog(folder.path(u"other.txt"_s), form.OpenDialog1->nameFilters().value(0));
-        form.mnuOpenFileClick();
+        form.openWordList();
+        dialogs.cancelFileDialog(folder.path(u"other.txt"_s), textFiles);
+        form.openWordList();
         dialogs.cancelFileDialog();
-        form.mnuOpenFileClick();
+        form.openWordList();
 
         QCOMPARE(dialogs.fileDialogs.size(), 3);
         QCOMPARE(dialogs.fileDialogs[0].name, QString());
@@ -385,11 +372,11 @@ class MainWindowTest : public QObject {
 
         dialogs.fileDialogs.clear();
         dialogs.chooseFile(folder.path(u"page"_s));
-        form.mnuHTMLClick();
+        form.writePage();
         dialogs.cancelFileDialog(folder.path(u"other.html"_s));
-        form.mnuHTMLClick();
+        form.writePage();
         dialogs.cancelFileDialog();
-        form.mnuHTMLClick();
+        form.writePage();
         QCOMPARE(dialogs.fileDialogs.size(), 3);
         QCOMPARE(dialogs.fileDialogs[0].name, QString());
         QCOMPARE(dialogs.fileDialogs[1].name, u"page.html"_s);
@@ -398,20 +385,22 @@ class MainWindowTest : public QObject {
 
     void editsStartWithTheWritersDefaultTags_data()
     {
-        QTest::addColumn<QString>("editName");
+        QTest::addColumn<QString>("groupBox");
+        QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("text");
-        QTest::newRow("reading tag") << u"edtYomiTag"_s << u"<FONT COLOR=\"red\"><B>"_s;
-        QTest::newRow("reading closing tag") << u"edtYomiToji"_s << u"</B></FONT>"_s;
-        QTest::newRow("headword tag") << u"edtMidashiTag"_s << u"【"_s;
-        QTest::newRow("headword closing tag") << u"edtMidashiToji"_s << u"】"_s;
+        QTest::newRow("reading tag") << u"読み"_s << u"タグ"_s << u"<FONT COLOR=\"red\"><B>"_s;
+        QTest::newRow("reading closing tag") << u"読み"_s << u"閉じタグ"_s << u"</B></FONT>"_s;
+        QTest::newRow("headword tag") << u"見出し語"_s << u"タグ"_s << u"【"_s;
+        QTest::newRow("headword closing tag") << u"見出し語"_s << u"閉じタグ"_s << u"】"_s;
     }
     void editsStartWithTheWritersDefaultTags()
     {
-        QFETCH(QString, editName);
+        QFETCH(QString, groupBox);
+        QFETCH(QString, label);
         QFETCH(QString, text);
-        TForm1 form;
-        QCOMPARE(form.findChild<QLineEdit *>(editName)->text(), text);
-        QVERIFY(!form.chkNonPhone->isChecked());
+        MainWindow form;
+        QCOMPARE(EditBesideLabel(form, groupBox, label)->text(), text);
+        QVERIFY(!MainWindowControls(form).omitReadings->isChecked());
     }
 
     void pageNeverReplacesTheLoadedWordList_data()
@@ -428,17 +417,17 @@ class MainWindowTest : public QObject {
         QFETCH(QString, linkName);
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
         const QByteArray words = SjisWordList(kThreeEntries);
         const QString wordList = folder.write(u"words.txt"_s, words);
         QVERIFY(QDir(folder.path(QString())).mkpath(u"sub"_s));
         if (!linkName.isEmpty())
             QVERIFY(QFile::link(wordList, folder.path(linkName)));
         dialogs.chooseFile(wordList);
-        form.mnuOpenFileClick();
+        form.openWordList();
 
         dialogs.chooseFile(folder.path(pageName));
-        form.mnuHTMLClick();
+        form.writePage();
 
         QCOMPARE(ReadBytes(wordList), words);
         QCOMPARE(dialogs.messageBoxes.size(), 1); // the refusal, and no completion message
@@ -448,7 +437,7 @@ class MainWindowTest : public QObject {
         QVERIFY2(box.text.startsWith(QString::fromUtf8(jisho_message::kSameAsWordList)),
                  qPrintable(box.text));
         QVERIFY2(box.text.contains(QFileInfo(pageName).fileName()), qPrintable(box.text));
-        QVERIFY(!form.mnuBrowser->isEnabled());
+        QVERIFY(!MainWindowControls(form).openInBrowser->isEnabled());
     }
 
     void pageBesideAFailedLoadIsWritten()
@@ -456,35 +445,46 @@ class MainWindowTest : public QObject {
         // Only a word list that loaded counts: a failed load leaves the earlier one.
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
         const QString first = folder.write(u"first.txt"_s, SjisWordList(kThreeEntries));
         dialogs.chooseFile(first);
-        form.mnuOpenFileClick();
+        form.openWordList();
         dialogs.chooseFile(folder.path(u"missing.txt"_s));
-        form.mnuOpenFileClick();
+        form.openWordList();
         dialogs.messageBoxes.clear();
 
         dialogs.chooseFile(folder.path(u"missing.txt"_s)); // not the word list loaded now
-        form.mnuHTMLClick();
+        form.writePage();
 
         QCOMPARE(dialogs.messageBoxes.size(), 1);
         QCOMPARE(dialogs.messageBoxes.first().text, u"出力完了しました。"_s);
         QVERIFY(ReadBytes(folder.path(u"missing.txt"_s)).startsWith("<HTML>"));
     }
 
-    void saveDialogAfterAFailedSaveKeepsTheConfirmedPathWhole()
+    void saveDialogAfterAFailedSaveOpensInTheNearestFolderThatExists_data()
     {
+        QTest::addColumn<QString>("confirmed"); // in the test's folder, which exists
+        QTest::newRow("one folder missing") << u"ないフォルダ/x"_s;
+        QTest::newRow("two folders missing") << u"ないフォルダ/dir/x"_s;
+        QTest::newRow("a file where a folder should be") << u"words.txt/dir/x"_s;
+    }
+    void saveDialogAfterAFailedSaveOpensInTheNearestFolderThatExists()
+    {
+        QFETCH(QString, confirmed);
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
-        const QString confirmed = folder.path(u"ないフォルダ/dir/x"_s);
-        dialogs.chooseFile(confirmed);
-        form.mnuHTMLClick();
+        MainWindow form;
+        folder.write(u"words.txt"_s, SjisWordList(kThreeEntries));
+        dialogs.chooseFile(folder.path(confirmed));
+        form.writePage();
         dialogs.cancelFileDialog();
-        form.mnuHTMLClick();
+        form.writePage();
 
         QCOMPARE(dialogs.fileDialogs.size(), 2);
-        QCOMPARE(QDir::fromNativeSeparators(dialogs.fileDialogs[1].name), confirmed + u".html"_s);
+        // The confirmed path stays whole, for the user to mend.
+        QCOMPARE(QDir::fromNativeSeparators(dialogs.fileDialogs[1].name),
+                 folder.path(confirmed) + u".html"_s);
+        QCOMPARE(dialogs.fileDialogs[1].folder, QFileInfo(folder.path(QString())).absoluteFilePath());
     }
 
     void browserCommandOpensThePageWrittenLast()
@@ -492,25 +492,25 @@ class MainWindowTest : public QObject {
         WordListFolder folder;
         DialogCatcher dialogs;
         UrlCatcher urls;
-        TForm1 form;
-        const QList<QAction *> showMenu = form.Show1->actions();
-        QCOMPARE(showMenu.indexOf(form.mnuBrowser), showMenu.indexOf(form.M1) + 1);
-        QCOMPARE(showMenu.indexOf(form.mnuAbout), showMenu.indexOf(form.mnuBrowser) + 1);
-        QCOMPARE(form.mnuBrowser->text(), u"ブラウザで表示(&B)"_s);
-        QVERIFY(!form.mnuBrowser->isEnabled());
+        MainWindow form;
+        const MainWindowControls controls(form);
+        const QList<QAction *> viewMenu = controls.viewMenu->actions();
+        QCOMPARE(viewMenu.indexOf(controls.openInBrowser), viewMenu.indexOf(controls.showList) + 1);
+        QCOMPARE(viewMenu.indexOf(controls.about), viewMenu.indexOf(controls.openInBrowser) + 1);
+        QVERIFY(!controls.openInBrowser->isEnabled());
 
         dialogs.chooseFile(folder.path(u"ないフォルダ/page.html"_s)); // a failed write opens nothing
-        form.mnuHTMLClick();
-        QVERIFY(!form.mnuBrowser->isEnabled());
+        form.writePage();
+        QVERIFY(!controls.openInBrowser->isEnabled());
 
         dialogs.chooseFile(folder.path(u"最初.html"_s));
-        form.mnuHTMLClick();
+        form.writePage();
         dialogs.chooseFile(folder.path(u"second"_s));
-        form.mnuHTMLClick();
+        form.writePage();
         dialogs.chooseFile(folder.path(u"ないフォルダ/page.html"_s));
-        form.mnuHTMLClick();
-        QVERIFY(form.mnuBrowser->isEnabled());
-        form.mnuBrowser->trigger();
+        form.writePage();
+        QVERIFY(controls.openInBrowser->isEnabled());
+        controls.openInBrowser->trigger();
 
         QCOMPARE(urls.opened, QList<QUrl>{QUrl::fromLocalFile(folder.path(u"second.html"_s))});
     }
@@ -519,11 +519,11 @@ class MainWindowTest : public QObject {
     {
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
         const QString wordList =
             folder.write(u"a-long-name-for-a-word-list-file.txt"_s, QByteArray(691, 'a'));
         dialogs.chooseFile(wordList); // the next showing opens in the word list's folder
-        form.mnuOpenFileClick();
+        form.openWordList();
         QList<int> cut; // columns narrower than their contents
         int missingWidth = 0;
         dialogs.whileFileDialogShown = [&](QFileDialog *dialog) {
@@ -542,7 +542,7 @@ class MainWindowTest : public QObject {
             missingWidth = header->length() - details->viewport()->width();
         };
         dialogs.cancelFileDialog();
-        form.mnuOpenFileClick();
+        form.openWordList();
 
         QCOMPARE(dialogs.fileDialogs.size(), 2);
         QCOMPARE(cut, QList<int>{});
@@ -551,15 +551,15 @@ class MainWindowTest : public QObject {
 
     void exitClosesTheMainAndListWindows()
     {
-        TForm1 form;
+        MainWindow form;
         form.show();
-        form.M1Click();
-        QVERIFY(form.Form2->isVisible());
+        form.showList();
+        QVERIFY(form.listWindow()->isVisible());
 
-        form.Exit1->trigger();
+        MainWindowControls(form).exit->trigger();
 
         QVERIFY(!form.isVisible());
-        QVERIFY(!form.Form2->isVisible());
+        QVERIFY(!form.listWindow()->isVisible());
     }
 
     // At start-up the list and About windows come just after the main window is
@@ -567,17 +567,17 @@ class MainWindowTest : public QObject {
     void otherWindowsFollowTheFirstShowing()
     {
         {
-            TForm1 form(nullptr, TForm1::OtherWindows::AfterShowing);
-            QVERIFY(!form.Form2 && !form.Form3);
+            MainWindow form(nullptr, MainWindow::OtherWindows::AfterShowing);
+            QVERIFY(!form.listWindow() && !form.aboutWindow());
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
-            QTRY_VERIFY(form.Form2 && form.Form3);
-            QVERIFY(!form.Form2->isVisible() && !form.Form3->isVisible());
+            QTRY_VERIFY(form.listWindow() && form.aboutWindow());
+            QVERIFY(!form.listWindow()->isVisible() && !form.aboutWindow()->isVisible());
         }
         {
-            TForm1 form(nullptr, TForm1::OtherWindows::AfterShowing);
-            form.M1Click();
-            QVERIFY(form.Form2 && form.Form2->isVisible());
+            MainWindow form(nullptr, MainWindow::OtherWindows::AfterShowing);
+            form.showList();
+            QVERIFY(form.listWindow() && form.listWindow()->isVisible());
         }
     }
 };

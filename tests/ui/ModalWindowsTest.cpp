@@ -1,16 +1,21 @@
 #include "DialogCatcher.h"
+#include "WindowControls.h"
 #include "WordListFile.h"
 
-#include "text/QtTranslation.h"
-#include "ui/Main.h"
-#include "ui/about.h"
+#include "ui/AboutWindow.h"
+#include "ui/JapaneseTexts.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -31,14 +36,14 @@ class ModalWindowsTest : public QObject {
         QFETCH(QString, window);
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
         Qt::WindowFlags flags;
         if (window == u"About"_s) {
-            flags = form.Form3->windowFlags();
+            flags = form.aboutWindow()->windowFlags();
         } else {
             // A page in a missing folder fails; one beside it is written.
             dialogs.chooseFile(folder.path(window == u"error"_s ? u"ない/page.html"_s : u"page.html"_s));
-            form.mnuHTMLClick();
+            form.writePage();
             QCOMPARE(dialogs.messageBoxes.size(), 1);
             flags = dialogs.messageBoxes.first().flags;
         }
@@ -59,12 +64,12 @@ class ModalWindowsTest : public QObject {
     void minimisedAboutComesBack()
     {
         QFETCH(bool, activateMainWindow);
-        TForm1 form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         bool cameBack = false;
-        QTimer::singleShot(0, form.Form3.get(), [&] {
-            TForm3 *about = form.Form3.get();
+        QTimer::singleShot(0, form.aboutWindow(), [&] {
+            AboutWindow *about = form.aboutWindow();
             if (QTest::qWaitForWindowActive(about)) {
                 about->showMinimized();
                 if (activateMainWindow)
@@ -72,22 +77,22 @@ class ModalWindowsTest : public QObject {
                 cameBack = QTest::qWaitFor(
                     [&] { return about->isVisible() && !about->isMinimized() && about->isActiveWindow(); });
             }
-            about->btnOK->click();
+            CloseButton(*about)->click();
         });
-        form.mnuAboutClick();
+        form.showAbout();
 
         QVERIFY(cameBack);
     }
 
     void modalWindowGoesDownAndComesBackWithTheMainWindow()
     {
-        TForm1 form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         bool wentDown = false;
         bool cameBack = false;
-        QTimer::singleShot(0, form.Form3.get(), [&] {
-            TForm3 *about = form.Form3.get();
+        QTimer::singleShot(0, form.aboutWindow(), [&] {
+            AboutWindow *about = form.aboutWindow();
             if (QTest::qWaitForWindowExposed(about)) {
                 // The window manager may report the modal window minimised before its owner.
                 about->showMinimized();
@@ -98,9 +103,9 @@ class ModalWindowsTest : public QObject {
                 form.showNormal();
                 cameBack = QTest::qWaitFor([&] { return !about->isMinimized() && about->isVisible(); });
             }
-            about->btnOK->click();
+            CloseButton(*about)->click();
         });
-        form.mnuAboutClick();
+        form.showAbout();
 
         QVERIFY(wentDown);
         QVERIFY(cameBack);
@@ -111,37 +116,51 @@ class ModalWindowsTest : public QObject {
         QTest::addColumn<bool>("translationInstalled");
         QTest::addColumn<QString>("openTitle");
         QTest::addColumn<QString>("saveTitle");
-        QTest::newRow("installed") << true << u"開く"_s << u"名前を付けて保存"_s;
-        QTest::newRow("missing: English, no error") << false << u"Open"_s << u"Save As"_s;
+        QTest::addColumn<QString>("typeTitle");  // from Qt's translation
+        QTest::addColumn<QString>("folderType"); // missing from Qt's, supplied by the program
+        QTest::newRow("installed") << true << u"開く"_s << u"名前を付けて保存"_s << u"タイプ"_s
+                                   << u"フォルダ"_s;
+        QTest::newRow("missing: English, no error")
+            << false << u"Open"_s << u"Save As"_s << u"Type"_s << u"Folder"_s;
     }
     void qtsOwnTextsInJapanese()
     {
         QFETCH(bool, translationInstalled);
         QFETCH(QString, openTitle);
         QFETCH(QString, saveTitle);
+        QFETCH(QString, typeTitle);
+        QFETCH(QString, folderType);
         QTemporaryDir empty;
+        WordListFolder folder;
+        QVERIFY(QDir(folder.path(QString())).mkpath(u"sub"_s));
         DialogCatcher dialogs;
 
-        const auto translation = translationInstalled ? InstallQtJapanese() : InstallQtJapanese(empty.path());
-        QCOMPARE(translation != nullptr, translationInstalled);
-        QFileDialog open;
+        const auto texts = translationInstalled ? std::make_unique<JapaneseTexts>()
+                                                : std::make_unique<JapaneseTexts>(empty.path());
+        QCOMPARE(texts->installed(), translationInstalled);
+        QFileDialog open(nullptr, QString(), folder.path(QString()));
         QFileDialog save;
         save.setAcceptMode(QFileDialog::AcceptSave);
 
         QCOMPARE(open.windowTitle(), openTitle);
         QCOMPARE(save.windowTitle(), saveTitle);
+        const auto *files = open.findChild<QFileSystemModel *>();
+        QVERIFY(files);
+        constexpr int kTypeColumn = 2;
+        QCOMPARE(files->headerData(kTypeColumn, Qt::Horizontal).toString(), typeTitle);
+        QTRY_COMPARE(files->index(folder.path(u"sub"_s), kTypeColumn).data().toString(), folderType);
         QCOMPARE(dialogs.messageBoxes.size(), 0);
     }
 
     void messageBoxButtonStaysOkInJapanese()
     {
-        const auto translation = InstallQtJapanese();
-        QVERIFY(translation);
+        const JapaneseTexts texts;
+        QVERIFY(texts.installed());
         WordListFolder folder;
         DialogCatcher dialogs;
-        TForm1 form;
+        MainWindow form;
         dialogs.chooseFile(folder.path(u"page.html"_s));
-        form.mnuHTMLClick();
+        form.writePage();
         QCOMPARE(dialogs.messageBoxes.size(), 1);
         QCOMPARE(dialogs.messageBoxes.first().buttons, QStringList{u"OK"_s});
     }

@@ -1,5 +1,6 @@
-#include "ui/Midashi.h"
+#include "ui/HeadwordListWindow.h"
 
+#include "core/ShiftJis.h"
 #include "text/SjisText.h"
 #include "ui/Fonts.h"
 #include "ui/Pictures.h"
@@ -85,6 +86,9 @@ class NumberColumnBorder : public QObject {
         case QEvent::MouseMove:
             if (dragging_) {
                 numberColumn_->setFixedWidth(std::max(kNarrowest, x + grabOffset_));
+                // The grid lays its cells out beside the column again only when told
+                // the header's size changed; else the wider column covers their start.
+                Q_EMIT numberColumn_->geometriesChanged();
                 return true;
             }
             if (onBorder)
@@ -122,18 +126,19 @@ class NumberColumnBorder : public QObject {
 constexpr std::size_t kShownBytes = 4096;
 
 // The field as a cell shows it, cut after kShownBytes on a character boundary.
-QString CellText(std::string_view field)
+QString CellText(std::string_view field, TextEncoding encoding)
 {
     if (field.size() <= kShownBytes)
-        return FromSjis(field);
+        return FromListBytes(field, encoding);
     std::size_t end = 0;
     while (end < kShownBytes) {
-        const std::size_t step = static_cast<unsigned char>(field[end]) > 0x80 ? 2 : 1;
+        const std::size_t step =
+            encoding == TextEncoding::ShiftJis ? sjis::CharLength(field, end) : Utf8CharLength(field, end);
         if (end + step > kShownBytes)
             break;
         end += step;
     }
-    return FromSjis(field.substr(0, end)) + QChar(u'…');
+    return FromListBytes(field.substr(0, end), encoding) + QChar(u'…');
 }
 
 // A cell's text on one line of tab-separated text: its own tabs and line breaks become spaces.
@@ -154,9 +159,8 @@ QTableWidgetItem *Cell(const QString &text)
 }
 } // namespace
 
-TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
+HeadwordListWindow::HeadwordListWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
-    setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("見出し語の一覧"));
     setWindowIcon(ProgramIcon());
     setFont(UiFont(12));
@@ -164,18 +168,17 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     resize(544, 375);
     setMinimumSize(1, 1); // narrow enough to stand beside the main window on a small screen
 
-    StringGrid1 = new QTableWidget(0, 4, this);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setFont(UiFont(13));
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
-    StringGrid1->setWordWrap(false);
-    StringGrid1->setTextElideMode(Qt::ElideNone); // long text is cut at the cell border, not shortened
-    StringGrid1->setHorizontalHeaderLabels(
+    grid_ = new QTableWidget(0, 4, this);
+    grid_->setFont(UiFont(13));
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid_->setWordWrap(false);
+    grid_->setTextElideMode(Qt::ElideNone); // long text is cut at the cell border, not shortened
+    grid_->setHorizontalHeaderLabels(
         {QStringLiteral("読み"), QStringLiteral("見出し"), QStringLiteral("品詞"), QString()});
 
-    QHeaderView *titleRow = StringGrid1->horizontalHeader();
+    QHeaderView *titleRow = grid_->horizontalHeader();
     titleRow->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     titleRow->setMinimumSectionSize(1);
     titleRow->setDefaultSectionSize(kColumnWidth);
@@ -184,7 +187,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     titleRow->setHighlightSections(false);
     titleRow->setFixedHeight(kRowHeight);
 
-    QHeaderView *numberColumn = StringGrid1->verticalHeader();
+    QHeaderView *numberColumn = grid_->verticalHeader();
     numberColumn->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     numberColumn->setMinimumSectionSize(1);
     numberColumn->setDefaultSectionSize(kRowHeight);
@@ -192,52 +195,51 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::Window)
     numberColumn->setHighlightSections(false);
     numberColumn->setFixedWidth(kColumnWidth);
 
-    QList<QWidget *> numberColumnBorder{numberColumn->viewport(), titleRow->viewport(),
-                                        StringGrid1->viewport()};
-    if (auto *corner = StringGrid1->findChild<QAbstractButton *>()) {
+    QList<QWidget *> numberColumnBorder{numberColumn->viewport(), titleRow->viewport(), grid_->viewport()};
+    if (auto *corner = grid_->findChild<QAbstractButton *>()) {
         new CornerTitle(corner, kNumberTitle);
         numberColumnBorder << corner;
     }
     new NumberColumnBorder(numberColumn, numberColumnBorder);
-    StringGrid1->installEventFilter(this);
+    grid_->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(StringGrid1);
+    layout->addWidget(grid_);
 }
 
-void TForm2::FillGrid(std::span<const Entry> entries)
+void HeadwordListWindow::fill(std::span<const Entry> entries, TextEncoding encoding)
 {
     // Only the rows change, so widths the user dragged stay as they are.
-    StringGrid1->clearContents();
-    StringGrid1->setRowCount(static_cast<int>(entries.size()));
+    grid_->clearContents();
+    grid_->setRowCount(static_cast<int>(entries.size()));
     int row = 0;
     for (const Entry &entry : entries) {
-        StringGrid1->setVerticalHeaderItem(row, Cell(QString::number(row + 1)));
-        StringGrid1->setItem(row, 0, Cell(CellText(entry.reading)));
-        StringGrid1->setItem(row, 1, Cell(CellText(entry.headword)));
-        StringGrid1->setItem(row, 2, Cell(CellText(entry.partOfSpeech)));
-        StringGrid1->setItem(row, 3, Cell(CellText(entry.sortKey)));
+        grid_->setVerticalHeaderItem(row, Cell(QString::number(row + 1)));
+        grid_->setItem(row, 0, Cell(CellText(entry.reading, encoding)));
+        grid_->setItem(row, 1, Cell(CellText(entry.headword, encoding)));
+        grid_->setItem(row, 2, Cell(CellText(entry.partOfSpeech, encoding)));
+        grid_->setItem(row, 3, Cell(CellText(entry.sortKey, encoding)));
         ++row;
     }
 }
 
-QStringList TForm2::titles() const
+QStringList HeadwordListWindow::titles() const
 {
     QStringList result{kNumberTitle};
-    for (int column = 0; column < StringGrid1->columnCount(); ++column)
-        result << StringGrid1->horizontalHeaderItem(column)->text();
+    for (int column = 0; column < grid_->columnCount(); ++column)
+        result << grid_->horizontalHeaderItem(column)->text();
     return result;
 }
 
-QString TForm2::selectedText() const
+QString HeadwordListWindow::selectedText() const
 {
     QString text;
-    for (const QTableWidgetSelectionRange &range : StringGrid1->selectedRanges()) {
+    for (const QTableWidgetSelectionRange &range : grid_->selectedRanges()) {
         for (int row = range.topRow(); row <= range.bottomRow(); ++row) {
             QStringList cells;
             for (int column = range.leftColumn(); column <= range.rightColumn(); ++column) {
-                const QTableWidgetItem *cell = StringGrid1->item(row, column);
+                const QTableWidgetItem *cell = grid_->item(row, column);
                 cells << OnOneLine(cell ? cell->text() : QString());
             }
             text += cells.join(u'\t') + u'\n';
@@ -246,10 +248,10 @@ QString TForm2::selectedText() const
     return text;
 }
 
-bool TForm2::eventFilter(QObject *watched, QEvent *event)
+bool HeadwordListWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // Copy takes the whole selected range, as a spreadsheet does, not only the current cell.
-    if (watched == StringGrid1 && event->type() == QEvent::KeyPress &&
+    if (watched == grid_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
         QGuiApplication::clipboard()->setText(selectedText());
         return true;

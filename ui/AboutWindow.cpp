@@ -1,4 +1,4 @@
-#include "ui/about.h"
+#include "ui/AboutWindow.h"
 
 #include "core/Version.h"
 
@@ -30,9 +30,8 @@ bool IsEnterOrEscape(const QKeyEvent *key)
 }
 } // namespace
 
-TForm3::TForm3(QWidget *parent) : QDialog(parent)
+AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("About..."));
     setWindowFlags(kModalWindowFlags);
     setWindowModality(Qt::ApplicationModal);
@@ -42,53 +41,50 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent)
     // Centred on the screen for the first showing, not over whichever window is active.
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen()->availableGeometry()));
 
-    Shape1 = new RoundedShape(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
-    Shape1->setGeometry(56, 8, 153, 73);
+    auto *frame = new RoundedShape(this);
+    frame->setGeometry(56, 8, 153, 73);
 
     const QPixmap picture = WithGroundLeftOut(AboutPicture());
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(picture);
-    Image1->setGeometry(QRect(QPoint(9, 8), picture.size())); // unscaled, at its own size
+    auto *pictureLabel = new QLabel(this);
+    pictureLabel->setPixmap(picture);
+    pictureLabel->setGeometry(QRect(QPoint(9, 8), picture.size())); // unscaled, at its own size
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(62, 18, 141, 54);
-    Memo1->setReadOnly(true);
-    Memo1->setFrameStyle(QFrame::NoFrame);
-    Memo1->setTabChangesFocus(true);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    QPalette white = Memo1->palette();
+    nameAndVersion_ = new QPlainTextEdit(this);
+    nameAndVersion_->setGeometry(62, 18, 141, 54);
+    nameAndVersion_->setReadOnly(true);
+    nameAndVersion_->setFrameStyle(QFrame::NoFrame);
+    nameAndVersion_->setTabChangesFocus(true);
+    nameAndVersion_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    nameAndVersion_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    nameAndVersion_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    nameAndVersion_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    QPalette white = nameAndVersion_->palette();
     white.setColor(QPalette::Base, Qt::white);
     white.setColor(QPalette::Text, Qt::black);
-    Memo1->setPalette(white);
-    Memo1->setPlainText(QStringLiteral("HTML辞書作成支援ソフト\n『クオルマ』 Version " QUOLMA_VERSION_TEXT "\nKORVANE SOFT"));
-    Memo1->installEventFilter(this);
+    nameAndVersion_->setPalette(white);
+    nameAndVersion_->setPlainText(
+        QStringLiteral("HTML辞書作成支援ソフト\n『クオルマ』 Version " QUOLMA_VERSION_TEXT "\nKORVANE SOFT"));
+    nameAndVersion_->installEventFilter(this);
 
-    btnOK = new QPushButton(QStringLiteral("閉じる"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(72, 88, 73, 25);
-    btnOK->setDefault(true);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    auto *closeButton = new QPushButton(QStringLiteral("閉じる"), this);
+    closeButton->setGeometry(72, 88, 73, 25);
+    closeButton->setDefault(true);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    setTabOrder(Memo1, btnOK);
-    Memo1->setFocus(); // the first showing starts in the text; later ones where the user left off
+    setTabOrder(nameAndVersion_, closeButton);
+    nameAndVersion_->setFocus(); // the first showing starts in the text; later ones where the user left off
 }
 
-bool TForm3::eventFilter(QObject *watched, QEvent *event)
+bool AboutWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // The text keeps Enter and Escape for itself: neither reaches the window's buttons.
-    if (watched == Memo1 && event->type() == QEvent::KeyPress &&
+    if (watched == nameAndVersion_ && event->type() == QEvent::KeyPress &&
         IsEnterOrEscape(static_cast<QKeyEvent *>(event)))
         return true;
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm3::keyPressEvent(QKeyEvent *event)
+void AboutWindow::keyPressEvent(QKeyEvent *event)
 {
     // No cancel button: Escape never closes the window.
     if (event->matches(QKeySequence::Cancel)) {
@@ -98,7 +94,7 @@ void TForm3::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void TForm3::hideEvent(QHideEvent *event)
+void AboutWindow::hideEvent(QHideEvent *event)
 {
     // Marks the place as chosen, so the next showing opens here rather than centred again.
     move(pos());

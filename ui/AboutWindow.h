@@ -2,25 +2,20 @@
 
 #include <QDialog>
 
-class QLabel;
 class QPlainTextEdit;
-class QPushButton;
-class RoundedShape;
 
 // The About window: the tool's name and version beside a small illustration.
 // Modal; it keeps its place and its focused control from one showing to the next.
-class TForm3 : public QDialog {
+class AboutWindow : public QDialog {
     Q_OBJECT
   public:
-    explicit TForm3(QWidget *parent = nullptr);
-
-    RoundedShape *Shape1;
-    QLabel *Image1;
-    QPlainTextEdit *Memo1;
-    QPushButton *btnOK;
+    explicit AboutWindow(QWidget *parent = nullptr);
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+
+  private:
+    QPlainTextEdit *nameAndVersion_;
 };

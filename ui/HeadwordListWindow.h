@@ -4,23 +4,24 @@
 
 #include <span>
 
+#include "core/TextEncoding.h"
 #include "core/WordList.h"
 
 class QTableWidget;
 
 // The headword list: one row per loaded entry, in table order, with its number,
 // reading, headword, part of speech and sort key. Read-only, never modal.
-class TForm2 : public QWidget {
+class HeadwordListWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit TForm2(QWidget *parent = nullptr);
-
-    // The title row and the number column are the grid's headers, so they stay
-    // in view while the cells scroll.
-    QTableWidget *StringGrid1;
+    explicit HeadwordListWindow(QWidget *parent = nullptr);
 
     // Replaces the rows with `entries`; column widths the user dragged stay.
-    void FillGrid(std::span<const Entry> entries);
+    void fill(std::span<const Entry> entries, TextEncoding encoding = TextEncoding::ShiftJis);
+
+    // The grid of cells. The title row and the number column are its headers,
+    // so they stay in view while the cells scroll.
+    QTableWidget *grid() const { return grid_; }
 
     // The title row: the number column's title, then the four cell columns'.
     QStringList titles() const;
@@ -30,4 +31,7 @@ class TForm2 : public QWidget {
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    QTableWidget *grid_;
 };

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+class AboutWindow;
+class MainWindow;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+
+// The main window's controls, found as the user finds them: the tag edits by
+// the label beside them in their group box, the rest by their captions. A
+// control that cannot be found so fails the test with its caption.
+struct MainWindowControls {
+    explicit MainWindowControls(const MainWindow &window);
+
+    QLineEdit *readingTag;
+    QLineEdit *readingClosingTag;
+    QLineEdit *headwordTag;
+    QLineEdit *headwordClosingTag;
+    QCheckBox *omitReadings;
+    QLabel *statusPanel;
+
+    QMenu *workMenu;
+    QAction *openWordList;
+    QAction *writePage;
+    QAction *exit;
+    QMenu *viewMenu;
+    QAction *showList;
+    QAction *openInBrowser;
+    QAction *about;
+
+    // The status panel's text.
+    QString status() const;
+};
+
+// The edit on the line of the label `labelText` in the group box titled `boxTitle`.
+QLineEdit *EditBesideLabel(const MainWindow &window, const QString &boxTitle, const QString &labelText);
+
+// The About window's one button and its text, found by their kind.
+QPushButton *CloseButton(const AboutWindow &about);
+QPlainTextEdit *NameAndVersion(const AboutWindow &about);

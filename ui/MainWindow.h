@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "core/TagSettings.h"
+#include "core/WordList.h"
+
+class AboutWindow;
+class HeadwordListWindow;
+class ModalWindowKeeper;
+class QAction;
+class QMenu;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class RememberingFileDialog;
+
+// The main window: the tag settings for the HTML page, the count of loaded
+// entries, and the menu whose commands load, list, write and show the version.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    // When the list window and the About window are made, hidden: with this
+    // one, or once this one is on screen, so that the program shows its main
+    // window sooner. They exist before any command can reach them either way.
+    enum class OtherWindows { WithThisOne, AfterShowing };
+
+    explicit MainWindow(QWidget *parent = nullptr, OtherWindows otherWindows = OtherWindows::WithThisOne);
+    ~MainWindow() override;
+
+    // Makes the list window and the About window, once.
+    void createOtherWindows();
+
+    // The list window and the About window, or nothing before they are made.
+    HeadwordListWindow *listWindow() const { return listWindow_.get(); }
+    AboutWindow *aboutWindow() const { return aboutWindow_.get(); }
+
+    // The word list loaded last, if any.
+    const std::optional<WordList> &loadedList() const { return list_; }
+
+  public Q_SLOTS:
+    void openWordList();
+    void writePage();
+    void exitProgram();
+    void showList();
+    void openInBrowser();
+    void showAbout();
+
+  protected:
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+  private:
+    void createControls();
+    void createMenu();
+    void createStatusBar();
+    void createDialogs();
+
+    // Loads `fileName` as the open command does, after its dialog.
+    void loadWordList(const QString &fileName);
+    // Places the list window beside this one, the first time it is shown.
+    void placeListWindow();
+    void createPageEncodingMenu(QMenu *workMenu);
+    // The tags as typed, in `encoding`, or nothing after telling the user which
+    // one Shift_JIS cannot hold.
+    std::optional<TagSettings> readTagSettings(TextEncoding encoding);
+    // The encoding the next page is written in.
+    TextEncoding pageEncoding() const;
+
+    QCheckBox *omitReadingsCheck_ = nullptr;
+    QLineEdit *readingTagEdit_ = nullptr;
+    QLineEdit *readingClosingTagEdit_ = nullptr;
+    QLineEdit *headwordTagEdit_ = nullptr;
+    QLineEdit *headwordClosingTagEdit_ = nullptr;
+    QLabel *statusPanel_ = nullptr; // the status bar's one panel
+
+    QAction *openWordListAction_ = nullptr;
+    QAction *writePageAction_ = nullptr;
+    QAction *exitAction_ = nullptr;
+    QAction *showListAction_ = nullptr;
+    QAction *openInBrowserAction_ = nullptr;
+    QAction *aboutAction_ = nullptr;
+
+    RememberingFileDialog *openDialog_ = nullptr;
+    RememberingFileDialog *saveDialog_ = nullptr;
+
+    // The list window and the About window, created hidden after this one.
+    std::unique_ptr<HeadwordListWindow> listWindow_;
+    std::unique_ptr<AboutWindow> aboutWindow_;
+
+    bool otherWindowsAfterPaint_ = false;
+    bool listWindowPlaced_ = false;
+    // The word list loaded last: what the list window shows and the page holds.
+    std::optional<WordList> list_;
+    // The page's encoding as the user chose it; nothing: the word list's.
+    std::optional<TextEncoding> pageEncoding_;
+    // The page written last in this run, which the browser command opens.
+    QString lastPage_;
+    ModalWindowKeeper *modalWindowKeeper_ = nullptr;
+};
