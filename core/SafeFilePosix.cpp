@@ -1,56 +1,26 @@
+// The durable replace on POSIX systems: a new file beside the page, forced to
+// the disk and renamed over it.
 #include "core/SafeFile.h"
 
+#include "core/FileDescriptor.h"
+#include "core/FileFailure.h"
 #include "core/JishoError.h"
+#include "core/TemporaryName.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <random>
+#include <climits>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// A temporary name whose length never depends on the target's, so that any
-// name valid for the page stays valid for the work on it.
-std::string ShortTemporaryName()
-{
-    static std::mt19937_64 random{std::random_device{}()};
-    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string name = ".quolma-";
-    for (int i = 0; i < 8; ++i)
-        name += kDigits[random() % 36];
-    return name + ".tmp";
-}
-
-constexpr int kNameAttempts = 100;
-
-[[noreturn]] void FailOpen(int error, const fs::path &file, const fs::path &shown)
-{
-    throw JishoError(ReasonForOpenError(error, file), shown);
-}
-
-[[noreturn]] void FailWrite(int error, const fs::path &shown)
-{
-    throw JishoError(ReasonForWriteError(error), shown);
-}
-
-} // namespace
-
-#ifndef _WIN32
 
 namespace {
 
@@ -62,37 +32,6 @@ constexpr std::size_t kMaxSlices = 16; // the least any POSIX system allows
 
 // As the kernel's own limit on links followed in one name.
 constexpr int kMaxLinks = 40;
-
-class FileDescriptor {
-  public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(FileDescriptor &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    FileDescriptor &operator=(FileDescriptor &&other) noexcept
-    {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-
-    // Closes now; the error close() met, or 0. Linux closes the file even
-    // when interrupted, so that counts as closed.
-    int close()
-    {
-        const int fd = std::exchange(fd_, -1);
-        return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
-    }
-
-  private:
-    int fd_ = -1;
-};
 
 // A name in the folder that goes away again unless kept.
 class NameInFolder {
@@ -286,7 +225,7 @@ class Replacement {
         }
         std::string name;
         int error = EEXIST;
-        for (int attempt = 0; attempt < kNameAttempts && error == EEXIST; ++attempt) {
+        for (int attempt = 0; attempt < kTemporaryNameAttempts && error == EEXIST; ++attempt) {
             name = ShortTemporaryName();
             error = LinkUnnamed(file.get(), folder_.get(), name.c_str());
         }
@@ -313,7 +252,7 @@ class Replacement {
     {
         std::string name;
         int fd = -1;
-        for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
+        for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {
             name = ShortTemporaryName();
             fd = ::openat(folder_.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                           mode_);
@@ -377,13 +316,11 @@ class Replacement {
         // Only a privileged user may give a file away, but the owner may still
         // keep the group; where neither is allowed, the file stays the writer's.
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-            if (::fchown(fd, old.st_uid, old.st_gid) != 0 &&
-                ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
-            }
+            [[maybe_unused]] const bool ownerKept = ::fchown(fd, old.st_uid, old.st_gid) == 0 ||
+                                                    ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
         }
         // After fchown, which clears set-id bits. On failure the narrower mode stays.
-        if (::fchmod(fd, mode_) != 0) {
-        }
+        [[maybe_unused]] const bool modeKept = ::fchmod(fd, mode_) == 0;
     }
 
     void closeAndCheck(FileDescriptor &file)
@@ -421,167 +358,3 @@ void WriteToStandardOutput(std::span<const std::string_view> pieces, const fs::p
 {
     WriteAll(STDOUT_FILENO, pieces, shown);
 }
-
-#else // _WIN32
-
-namespace {
-
-int ErrnoFrom(DWORD error)
-{
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return EACCES;
-    case ERROR_WRITE_PROTECT:
-        return EROFS;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return ENOSPC;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-        return EEXIST;
-    case ERROR_FILE_TOO_LARGE:
-        return EFBIG;
-    default:
-        return EIO;
-    }
-}
-
-class FileHandle {
-  public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle()
-    {
-        if (*this)
-            ::CloseHandle(handle_);
-    }
-    FileHandle(const FileHandle &) = delete;
-    FileHandle &operator=(const FileHandle &) = delete;
-
-    HANDLE get() const { return handle_; }
-    explicit operator bool() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-    // Closes now; the error met, as an errno value, or 0.
-    int close()
-    {
-        const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
-        return ::CloseHandle(handle) ? 0 : ErrnoFrom(::GetLastError());
-    }
-
-  private:
-    HANDLE handle_;
-};
-
-class TemporaryFile {
-  public:
-    explicit TemporaryFile(fs::path path) : path_(std::move(path)) {}
-    ~TemporaryFile()
-    {
-        if (!path_.empty())
-            ::DeleteFileW(path_.c_str());
-    }
-    TemporaryFile(const TemporaryFile &) = delete;
-    TemporaryFile &operator=(const TemporaryFile &) = delete;
-
-    const fs::path &path() const { return path_; }
-    void keep() { path_.clear(); }
-
-  private:
-    fs::path path_;
-};
-
-// A plain loop of writes: Windows has no gather write for ordinary files.
-void WriteAll(HANDLE file, std::span<const std::string_view> pieces, const fs::path &shown)
-{
-    for (std::string_view piece : pieces) {
-        while (!piece.empty()) {
-            const auto chunk = static_cast<DWORD>(std::min<std::size_t>(piece.size(), DWORD{1} << 30));
-            DWORD written = 0;
-            if (!::WriteFile(file, piece.data(), chunk, &written, nullptr) || written == 0)
-                FailWrite(ErrnoFrom(::GetLastError()), shown);
-            piece.remove_prefix(written);
-        }
-    }
-}
-
-void WriteAndFlush(FileHandle &file, std::span<const std::string_view> pieces, const fs::path &shown)
-{
-    WriteAll(file.get(), pieces, shown);
-    if (!::FlushFileBuffers(file.get()))
-        FailWrite(ErrnoFrom(::GetLastError()), shown);
-    if (const int error = file.close(); error != 0)
-        FailWrite(error, shown);
-}
-
-// The file emptied and written, as a plain write leaves it.
-void WriteInPlace(const fs::path &path, std::span<const std::string_view> pieces, const fs::path &shown)
-{
-    FileHandle page(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, TRUNCATE_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!page)
-        FailOpen(ErrnoFrom(::GetLastError()), path, shown);
-    WriteAndFlush(page, pieces, shown);
-}
-
-} // namespace
-
-void WriteFileSafely(const fs::path &target, std::span<const std::string_view> pieces)
-{
-    fs::path path = target;
-    std::error_code ec;
-    if (fs::is_symlink(path, ec)) { // write where the link points, and keep the link
-        const fs::path resolved = fs::weakly_canonical(path, ec);
-        if (!ec)
-            path = resolved;
-    }
-    const fs::file_status status = fs::status(path, ec);
-    const bool exists = fs::exists(status);
-    if (fs::is_directory(status))
-        throw JishoError(jisho_message::kIsFolder, target);
-    if (exists) {
-        if (!fs::is_regular_file(status))
-            throw JishoError(jisho_message::kNotAFile, target);
-        // Replacing a file needs no write access to it; ask for it anyway.
-        FileHandle probe(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!probe)
-            FailOpen(ErrnoFrom(::GetLastError()), path, target);
-    }
-
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    fs::path temporaryPath;
-    DWORD error = ERROR_FILE_EXISTS;
-    for (int attempt = 0; attempt < kNameAttempts && error == ERROR_FILE_EXISTS; ++attempt) {
-        temporaryPath = path.parent_path() / ShortTemporaryName();
-        handle = ::CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-        error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
-    }
-    if (handle == INVALID_HANDLE_VALUE) {
-        if (exists && (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT))
-            return WriteInPlace(path, pieces, target);
-        FailOpen(ErrnoFrom(error), path, target);
-    }
-    FileHandle file(handle);
-    TemporaryFile temporary(temporaryPath);
-    WriteAndFlush(file, pieces, target);
-    if (!::MoveFileExW(temporary.path().c_str(), path.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error = ::GetLastError();
-        if (exists && error == ERROR_ACCESS_DENIED)
-            return WriteInPlace(path, pieces, target);
-        FailOpen(ErrnoFrom(error), path, target);
-    }
-    temporary.keep();
-}
-
-void WriteToStandardOutput(std::span<const std::string_view> pieces, const fs::path &shown)
-{
-    WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), pieces, shown);
-}
-
-#endif
