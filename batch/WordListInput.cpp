@@ -1,5 +1,8 @@
 #include "batch/WordListInput.h"
 
+#include "batch/StandardStreams.h"
+#include "core/JishoError.h"
+
 std::filesystem::path WordListFile(const QString &wordList)
 {
 #ifdef _WIN32
@@ -14,6 +17,8 @@ std::filesystem::path WordListFile(const QString &wordList)
 
 void LoadWordList(const QString &wordList, const ShowErrorFn &showError)
 {
+    if (wordList == u"-" && StandardInputWasClosed()) // it reads as /dev/null now: no word list at all
+        throw JishoError(jisho_message::kInputClosed, kStandardInputName);
     if (wordList == u"-")
         ReadJishoStandardInput(showError);
     else

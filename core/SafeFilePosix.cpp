@@ -1,37 +1,26 @@
 // The durable replace on POSIX systems: a new file beside the page, forced to
-// the disk and renamed over it.
+// the disk and renamed over it; in place where a rename would lose something.
 #include "core/SafeFile.h"
 
 #include "core/FileDescriptor.h"
 #include "core/FileFailure.h"
+#include "core/GatherWrite.h"
+#include "core/InPlaceWrite.h"
 #include "core/JishoError.h"
+#include "core/PageLinks.h"
 #include "core/TemporaryName.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <string>
-#include <system_error>
 #include <utility>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-#ifdef IOV_MAX
-constexpr std::size_t kMaxSlices = IOV_MAX;
-#else
-constexpr std::size_t kMaxSlices = 16; // the least any POSIX system allows
-#endif
-
-// As the kernel's own limit on links followed in one name.
-constexpr int kMaxLinks = 40;
 
 // A name in the folder that goes away again unless kept.
 class NameInFolder {
@@ -53,78 +42,9 @@ class NameInFolder {
     std::string name_;
 };
 
-struct Target {
-    fs::path path; // the file itself, links followed
-    bool exists = false;
-    struct stat status {};
-};
-
-// Follows links one by one, so that a link naming a file that does not exist
-// yet leads to that file rather than being replaced itself.
-Target ResolveLinks(const fs::path &name)
-{
-    Target target{name};
-    for (int links = 0;; ++links) {
-        if (::lstat(target.path.c_str(), &target.status) != 0) {
-            if (errno != ENOENT)
-                FailOpen(errno, target.path, name);
-            return target; // a new file; a missing folder shows when it is created
-        }
-        if (!S_ISLNK(target.status.st_mode)) {
-            target.exists = true;
-            return target;
-        }
-        if (links == kMaxLinks)
-            throw JishoError(jisho_message::kLinkLoop, name);
-        std::error_code ec;
-        const fs::path next = fs::read_symlink(target.path, ec);
-        if (ec)
-            FailOpen(ec.value(), target.path, name);
-        target.path = target.path.parent_path() / next; // an absolute link replaces the folder
-    }
-}
-
 bool RefusesNewFile(int error)
 {
     return error == EACCES || error == EPERM || error == EROFS;
-}
-
-void WriteBatch(int fd, std::vector<iovec> &batch, const fs::path &shown)
-{
-    iovec *slice = batch.data();
-    std::size_t left = batch.size();
-    while (left > 0) {
-        const ssize_t written = ::writev(fd, slice, static_cast<int>(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            FailWrite(written < 0 ? errno : EIO, shown);
-        auto done = static_cast<std::size_t>(written);
-        while (left > 0 && done >= slice->iov_len) {
-            done -= slice->iov_len;
-            ++slice;
-            --left;
-        }
-        if (left > 0) {
-            slice->iov_base = static_cast<char *>(slice->iov_base) + done;
-            slice->iov_len -= done;
-        }
-    }
-}
-
-// One gather write per batch of slices, never a copy of the bytes.
-void WriteAll(int fd, std::span<const std::string_view> pieces, const fs::path &shown)
-{
-    std::vector<iovec> batch;
-    batch.reserve(std::min(pieces.size(), kMaxSlices));
-    auto next = pieces.begin();
-    while (next != pieces.end()) {
-        batch.clear();
-        for (; next != pieces.end() && batch.size() < kMaxSlices; ++next)
-            if (!next->empty())
-                batch.push_back({const_cast<char *>(next->data()), next->size()});
-        WriteBatch(fd, batch, shown);
-    }
 }
 
 // Gives an unnamed file a name in `folder`; the error met, or 0.
@@ -148,7 +68,7 @@ int LinkUnnamed(int fd, int folder, const char *name)
 class Replacement {
   public:
     Replacement(const fs::path &shown, std::span<const std::string_view> pieces)
-        : shown_(shown), pieces_(pieces), target_(ResolveLinks(shown))
+        : shown_(shown), pieces_(pieces), target_(ResolvePageLinks(shown))
     {
         if (target_.exists) {
             if (S_ISDIR(target_.status.st_mode))
@@ -157,14 +77,7 @@ class Replacement {
             // forever, and renaming over it would remove it.
             if (!S_ISREG(target_.status.st_mode))
                 throw JishoError(jisho_message::kNotAFile, shown_);
-            // Replacing a file needs no write access to it; ask for it anyway,
-            // so a file the user protected stays protected. The same open file
-            // is the way to write in place if the folder refuses the rest.
-            const int fd = ::openat(AT_FDCWD, target_.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY, 0);
-            if (fd < 0)
-                FailOpen(errno, target_.path, shown_);
-            page_ = FileDescriptor(fd);
-            mode_ = target_.status.st_mode & 07777;
+            openPage();
         }
         fs::path folder = target_.path.parent_path();
         if (folder.empty())
@@ -182,20 +95,44 @@ class Replacement {
 
     void run()
     {
+        // A page with other names keeps them only if its own bytes change.
+        if (target_.exists && target_.status.st_nlink > 1)
+            return inPlace();
         Outcome outcome = throughUnnamedFile();
         if (outcome == Outcome::Unsupported)
             outcome = throughNamedFile();
-        if (outcome == Outcome::FolderRefused)
+        if (outcome == Outcome::WriteInPlace)
             inPlace();
     }
 
   private:
-    enum class Outcome { Done, Unsupported, FolderRefused };
+    // WriteInPlace: the folder refused a new file or the rename, or a new file
+    // could not take the page's owner and group.
+    enum class Outcome { Done, Unsupported, WriteInPlace };
+
+    // Replacing a file needs no write access to it; ask for it anyway, so a
+    // file the user protected stays protected. The same open file is the way
+    // to write in place. The links are followed already: one that appears
+    // meanwhile is not followed.
+    void openPage()
+    {
+        const int fd =
+            ::openat(AT_FDCWD, target_.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0);
+        if (fd < 0)
+            FailOpen(errno, target_.path, shown_);
+        page_ = FileDescriptor(fd);
+        // What was opened, not what was looked at before.
+        if (::fstat(page_.get(), &target_.status) != 0)
+            FailOpen(errno, target_.path, shown_);
+        if (!S_ISREG(target_.status.st_mode))
+            throw JishoError(jisho_message::kNotAFile, shown_);
+        mode_ = target_.status.st_mode & 07777;
+    }
 
     Outcome refused(int error)
     {
         refusal_ = error;
-        return Outcome::FolderRefused;
+        return Outcome::WriteInPlace;
     }
 
     Outcome throughUnnamedFile()
@@ -210,6 +147,8 @@ class Replacement {
             FailOpen(errno, target_.path, shown_);
         }
         FileDescriptor file(fd);
+        if (!keepOwnerAndMode(file.get()))
+            return Outcome::WriteInPlace;
         fillAndSync(file.get());
         if (!target_.exists) {
             const int error = LinkUnnamed(file.get(), folder_.get(), leaf_.c_str());
@@ -266,6 +205,8 @@ class Replacement {
             FailWrite(EEXIST, shown_);
         FileDescriptor file(fd);
         NameInFolder temporary(folder_.get(), name);
+        if (!keepOwnerAndMode(file.get()))
+            return Outcome::WriteInPlace;
         fillAndSync(file.get());
         closeAndCheck(file);
         return renameIntoPlace(temporary);
@@ -284,43 +225,38 @@ class Replacement {
         return Outcome::Done;
     }
 
-    // The file as a plain write leaves it: emptied, then written. A failure
-    // or a crash from here on leaves a partial page.
     void inPlace()
     {
         if (!page_)
             FailOpen(refusal_, target_.path, shown_);
-        if (::ftruncate(page_.get(), 0) != 0)
-            FailWrite(errno, shown_);
-        WriteAll(page_.get(), pieces_, shown_);
-        if (::fsync(page_.get()) != 0)
-            FailWrite(errno, shown_);
+        WriteInPlace(page_.get(), pieces_, shown_);
         closeAndCheck(page_);
     }
 
     void fillAndSync(int fd)
     {
-        keepOwnerAndMode(fd);
-        WriteAll(fd, pieces_, shown_);
+        WriteAllPieces(fd, pieces_, shown_);
         if (::fsync(fd) != 0)
             FailWrite(errno, shown_);
     }
 
-    // The replaced page's owner, group and mode. The file was made with the
-    // mode narrowed by the umask, never wider than this.
-    void keepOwnerAndMode(int fd)
+    // Gives the new file the replaced page's owner, group and mode, before a
+    // byte is written. False when the owner or the group cannot be kept: only
+    // a privileged user may give a file away, and the owner only to a group
+    // of their own. The file was made with the mode narrowed by the umask,
+    // never wider than the page's.
+    bool keepOwnerAndMode(int fd)
     {
         if (!target_.exists)
-            return;
+            return true;
         const struct stat &old = target_.status;
-        // Only a privileged user may give a file away, but the owner may still
-        // keep the group; where neither is allowed, the file stays the writer's.
-        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-            [[maybe_unused]] const bool ownerKept = ::fchown(fd, old.st_uid, old.st_gid) == 0 ||
-                                                    ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
-        }
-        // After fchown, which clears set-id bits. On failure the narrower mode stays.
+        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+            ::fchown(fd, old.st_uid, old.st_gid) != 0)
+            return false;
+        // After fchown, which clears set-id bits. On failure the narrower mode
+        // stays, which gives no one more than before.
         [[maybe_unused]] const bool modeKept = ::fchmod(fd, mode_) == 0;
+        return true;
     }
 
     void closeAndCheck(FileDescriptor &file)
@@ -339,7 +275,7 @@ class Replacement {
 
     const fs::path &shown_;
     std::span<const std::string_view> pieces_;
-    Target target_;
+    ResolvedPage target_;
     FileDescriptor page_;
     FileDescriptor folder_;
     std::string leaf_;
@@ -351,10 +287,8 @@ class Replacement {
 
 void WriteFileSafely(const fs::path &target, std::span<const std::string_view> pieces)
 {
+    // An empty name names no file; the folder must not take the page's bytes.
+    if (target.empty())
+        throw JishoError(jisho_message::kFileNotFound, target);
     Replacement(target, pieces).run();
-}
-
-void WriteToStandardOutput(std::span<const std::string_view> pieces, const fs::path &shown)
-{
-    WriteAll(STDOUT_FILENO, pieces, shown);
 }
