@@ -151,6 +151,8 @@ ParsedArguments ParseBatchArguments(const QStringList &arguments)
     options.wordList = positional.first();
     if (parser.isSet(outputOption))
         options.page = parser.value(outputOption);
+    if (options.page && options.page->isEmpty())
+        return Refusal(QStringLiteral("出力するファイルの名前が空です。"));
     options.list = parser.isSet(listOption);
     if (options.list && options.page)
         return Refusal(QStringLiteral("--list は表を標準出力に書くため、--output とは一緒に使えません。"));

@@ -3,6 +3,7 @@
 #include "batch/BatchOptions.h"
 #include "batch/HeadwordTable.h"
 #include "batch/StandardOutput.h"
+#include "batch/StandardStreams.h"
 #include "batch/WordListInput.h"
 #include "core/JishoError.h"
 #include "core/PageWriter.h"
@@ -32,7 +33,7 @@ QString FileMessage(const std::string &name, const std::string &reason)
 
 std::string NameOf(const QString &wordList)
 {
-    return wordList == u"-" ? std::string(kStandardInputName) : wordList.toStdString();
+    return wordList == u"-" ? std::string(kStandardInputName) : DisplayName(ToPath(wordList));
 }
 
 int Failed(const std::exception &failure)
@@ -55,12 +56,22 @@ void PrintNotices(const WordList &list, const std::string &wordListName)
 
 int Run(const BatchOptions &options)
 {
+    // Also `-o words.txt - < words.txt`: the page would replace the word list.
+    if (options.page && IsSameFile(ToPath(*options.page), WordListFile(options.wordList))) {
+        PrintError(FileMessage(DisplayName(ToPath(*options.page)), jisho_message::kSameAsWordList));
+        return kBatchUsageError;
+    }
+    // `words.txt >> words.txt`, as cat refuses it.
+    if (!options.page && StandardOutputIsFile(WordListFile(options.wordList))) {
+        PrintError(FileMessage(kStandardOutputName, jisho_message::kSameAsWordList));
+        return kBatchUsageError;
+    }
     try {
         const std::string wordListName = NameOf(options.wordList);
         const WordList list = LoadWordList(options.wordList);
-        // Also `-o words.txt - < words.txt`: the page would replace the word list.
+        // The file read may have been saved over since: its identity decides.
         if (options.page && IsSameFile(ToPath(*options.page), list)) {
-            PrintError(FileMessage(options.page->toStdString(), jisho_message::kSameAsWordList));
+            PrintError(FileMessage(DisplayName(ToPath(*options.page)), jisho_message::kSameAsWordList));
             return kBatchUsageError;
         }
         PrintNotices(list, wordListName);

@@ -1,5 +1,7 @@
 #include "batch/StandardOutput.h"
 
+#include "batch/StandardStreams.h"
+
 #include "core/JishoError.h"
 #include "core/SafeFile.h"
 
@@ -13,6 +15,9 @@
 
 void WriteStandardOutput(std::span<const std::string_view> pieces)
 {
+    // Where it stands on /dev/null, the bytes would vanish unseen.
+    if (StandardOutputWasClosed())
+        throw JishoError(jisho_message::kOutputClosed, kStandardOutputName);
     // Nothing of the program's own may wait in the stream's buffer behind the page.
     if (std::fflush(stdout) != 0)
         throw JishoError(ReasonForWriteError(errno), kStandardOutputName);

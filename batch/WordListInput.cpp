@@ -1,10 +1,26 @@
 #include "batch/WordListInput.h"
 
+#include "batch/StandardStreams.h"
+#include "core/JishoError.h"
 #include "core/WordListReader.h"
 #include "text/FilePath.h"
 
+std::filesystem::path WordListFile(const QString &wordList)
+{
+#ifdef _WIN32
+    if (wordList == u"-")
+        return {};
+#else
+    if (wordList == u"-")
+        return "/dev/stdin";
+#endif
+    return ToPath(wordList);
+}
+
 WordList LoadWordList(const QString &wordList)
 {
+    if (wordList == u"-" && StandardInputWasClosed()) // it reads as /dev/null now: no word list at all
+        throw JishoError(jisho_message::kInputClosed, kStandardInputName);
     if (wordList == u"-")
         return ReadWordListStandardInput();
     return ReadWordListFile(ToPath(wordList));

@@ -37,6 +37,11 @@ inline constexpr const char *kNotAWordListFile = "通常のファイルではな
 inline constexpr const char *kPipeSilent = "パイプからデータが届かないため、読み込みをやめました";
 inline constexpr const char *kOutOfMemory = "メモリが足りません";
 inline constexpr const char *kTooManyEntries = "ごめんなさい、このバージョンは100語までしか読み込めないの。";
+inline constexpr const char *kNameTooLong = "ファイル名が長すぎます";
+inline constexpr const char *kUntrustedLink =
+    "誰でも書き込めるフォルダにある、他のユーザーのリンクなので、たどりませんでした";
+inline constexpr const char *kInputClosed = "閉じられているため読み込めません";
+inline constexpr const char *kOutputClosed = "閉じられているため書き込めません";
 } // namespace jisho_message
 
 // The reason that best explains a failed open or write of `file`, from the
@@ -44,5 +49,7 @@ inline constexpr const char *kTooManyEntries = "ごめんなさい、このバ�
 const char *ReasonForOpenError(int errorNumber, const std::filesystem::path &file);
 const char *ReasonForWriteError(int errorNumber);
 
-// The path as UTF-8 text for messages.
+// The path as UTF-8 text for messages. Bytes of the name that are not UTF-8
+// are shown as \xHH, so that a name the system holds as bytes never turns
+// into another name on the screen.
 std::string DisplayName(const std::filesystem::path &file);

@@ -13,10 +13,15 @@
 // - that file is forced to the disk, takes the target's name, and the folder
 //   is forced to the disk too;
 // - a link is written through and stays a link, also when it names a file
-//   that does not exist yet.
-// Where the folder refuses a new file or the rename but the target itself is
-// writable, the target is emptied and written in place, as a plain write
-// would do; only then can a failure leave a partial file.
+//   that does not exist yet; in a sticky folder anyone may write in, only a
+//   link of the caller's or of the folder's owner is followed.
+// Where a new file cannot take the target's place without losing something
+// (the folder refuses a new file or the rename, the new file cannot have the
+// target's owner and group, or the target has other hard links), a target
+// the caller may write is written in place instead: locked against other
+// writers, with room reserved first so that a full disk leaves it whole, then
+// cut to the new length and forced to the disk. Only a crash or a failed
+// write part-way through can then leave a page partly new.
 //
 // Raises JishoError, naming `target`, when the file cannot be written.
 //
@@ -24,6 +29,7 @@
 void WriteFileSafely(const std::filesystem::path &target, std::span<const std::string_view> pieces);
 
 // Writes `pieces` to standard output as they are, in gather writes where the
-// system has them, with no copy of the bytes. Raises JishoError naming `shown`
-// when not all of them reach it (a full disk, a closed pipe).
+// system has them, with no copy of the bytes; a non-blocking pipe is waited
+// for. Raises JishoError naming `shown` when not all of them reach it (a full
+// disk, a closed pipe).
 void WriteToStandardOutput(std::span<const std::string_view> pieces, const std::filesystem::path &shown);

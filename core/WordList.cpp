@@ -53,3 +53,9 @@ bool IsSameFile(const std::filesystem::path &page, const WordList &list)
     std::error_code ec; // a page that does not exist yet is no word list
     return !source.path.empty() && std::filesystem::equivalent(page, source.path, ec);
 }
+
+bool IsSameFile(const std::filesystem::path &page, const std::filesystem::path &wordList)
+{
+    std::error_code ec;
+    return std::filesystem::equivalent(page, wordList, ec);
+}

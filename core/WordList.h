@@ -96,3 +96,7 @@ class WordList {
 // may have saved over it since). Writing the page there would destroy the word
 // list, so both programs refuse it.
 bool IsSameFile(const std::filesystem::path &page, const WordList &list);
+
+// Whether `page` and `wordList` name the same file now, through links or by
+// another path, before anything is read.
+bool IsSameFile(const std::filesystem::path &page, const std::filesystem::path &wordList);

@@ -2,6 +2,7 @@
 
 #include "core/ByteBuffer.h"
 #include "core/FileIdentity.h"
+#include "core/FileDescriptor.h"
 #include "core/JishoError.h"
 #include "core/ReadingForms.h"
 #include "core/ShiftJis.h"
@@ -471,31 +472,6 @@ template <typename Load> WordList ReportingMemory(const fs::path &name, Load &&l
     }
 }
 
-// An open file, closed on every path.
-class FileHandle {
-  public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle()
-    {
-        if (fd_ >= 0) {
-#ifdef _WIN32
-            ::_close(fd_);
-#else
-            ::close(fd_);
-#endif
-        }
-    }
-    FileHandle(const FileHandle &) = delete;
-    FileHandle &operator=(const FileHandle &) = delete;
-    int get() const
-    {
-        return fd_;
-    }
-
-  private:
-    int fd_;
-};
-
 #ifdef _WIN32
 
 using FileStatus = struct _stat64;
@@ -627,7 +603,7 @@ WordList ReadWordListFile(const fs::path &fileName, EncodingChoice encoding)
 {
     return ReportingMemory(fileName, [&] {
         errno = 0;
-        const FileHandle file(OpenForReading(fileName));
+        const FileDescriptor file(OpenForReading(fileName));
         if (const int error = errno; file.get() < 0) // a socket has nothing to open: ENXIO
             throw JishoError(error == ENXIO ? jisho_message::kNotAWordListFile
                                             : ReasonForOpenError(error, fileName),

@@ -8,12 +8,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <map>
 #include <ostream>
-#include <sys/resource.h>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,7 +90,10 @@ struct BatchCase {
     bool stderrWhole = true;                          // otherwise stderrText need only appear in it
     bool stdoutWhole = true;
     bool stdoutToFullDisk = false;
-    rlim_t fileSizeLimit = 0; // bytes one file may grow to; 0: no limit
+    rlim_t fileSizeLimit = 0;         // bytes one file may grow to; 0: no limit
+    bool closeStandardInput = false;  // the command starts with no descriptor 0
+    bool closeStandardOutput = false; // nor 1
+    QString standardOutputFile{};     // in {dir}, appended to
 };
 
 void PrintTo(const BatchCase &c, std::ostream *out)
@@ -117,20 +129,25 @@ TEST_P(BatchCommandTest, Runs)
     process.setArguments(arguments);
     if (c.stdoutToFullDisk)
         process.setStandardOutputFile(QStringLiteral("/dev/full"));
-    if (c.fileSizeLimit != 0) {
-        const rlim_t limit = c.fileSizeLimit;
-        process.setChildProcessModifier([limit] {
+    if (!c.standardOutputFile.isEmpty())
+        process.setStandardOutputFile(dir.filePath(c.standardOutputFile), QIODevice::Append);
+    process.setChildProcessModifier([&c] {
+        if (c.fileSizeLimit != 0) {
             // Past the limit a write fails with EFBIG instead of ending the process.
             std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit size{limit, limit};
+            const rlimit size{c.fileSizeLimit, c.fileSizeLimit};
             setrlimit(RLIMIT_FSIZE, &size);
-        });
-    }
+        }
+        if (c.closeStandardInput)
+            ::close(STDIN_FILENO);
+        if (c.closeStandardOutput)
+            ::close(STDOUT_FILENO);
+    });
     if (!c.standardInputFile.isEmpty())
         process.setStandardInputFile(dir.filePath(c.standardInputFile));
     process.start();
     ASSERT_TRUE(process.waitForStarted());
-    if (c.standardInputFile.isEmpty()) {
+    if (c.standardInputFile.isEmpty() && !c.closeStandardInput) {
         process.write(c.standardInput);
         process.closeWriteChannel();
     }
@@ -290,6 +307,57 @@ const BatchCase kCases[] = {
      .status = 1,
      .stderrText = "quolma-html: 標準出力: ディスクの空き容量が足りません\n",
      .stdoutToFullDisk = true},
+    // The standard streams as a shell may leave them.
+    {.name = "ClosedStandardInputIsAnError",
+     .arguments = {"-"},
+     .status = 1,
+     .stderrText = "quolma-html: 標準入力: 閉じられているため読み込めません\n",
+     .closeStandardInput = true},
+    {.name = "ClosedStandardOutputIsAnError",
+     .arguments = {"{dir}/words.txt"},
+     .files = {{"words.txt", kWords}},
+     .status = 1,
+     .stderrText = "quolma-html: 標準出力: 閉じられているため書き込めません\n",
+     .closeStandardOutput = true},
+    {.name = "PageAppendedToItsWordListIsRefused",
+     .arguments = {"{dir}/words.txt"},
+     .files = {{"words.txt", kWords}},
+     .status = 2,
+     .stderrText = "quolma-html: 標準出力: 読み込んだ単語帳と同じファイルには出力できません\n",
+     .fileAfter = "words.txt",
+     .bytesAfter = kWords,
+     .standardOutputFile = "words.txt"},
+    {.name = "ListAppendedToRedirectedStandardInputIsRefused",
+     .arguments = {"-l", "-"},
+     .files = {{"words.txt", kWords}},
+     .status = 2,
+     .stderrText = "quolma-html: 標準出力: 読み込んだ単語帳と同じファイルには出力できません\n",
+     .fileAfter = "words.txt",
+     .bytesAfter = kWords,
+     .standardInputFile = "words.txt",
+     .standardOutputFile = "words.txt"},
+    {.name = "EmptyPageNameIsAUsageError",
+     .arguments = {"--output=", "{dir}/words.txt"},
+     .files = {{"words.txt", kWords}},
+     .status = 2,
+     .stderrText = "quolma-html: 出力するファイルの名前が空です。\n" + kUsageHint},
+    // Messages that say what happened.
+    {.name = "PageNameTooLong",
+     .arguments = {"-o", "{dir}/" + QString(256, u'x'), "{dir}/words.txt"},
+     .files = {{"words.txt", kWords}},
+     .status = 1,
+     .stderrText = "quolma-html: {dir}/" + QString(256, u'x') + ": ファイル名が長すぎます\n"},
+    {.name = "WordListNameTooLong",
+     .arguments = {"{dir}/" + QString(256, u'x')},
+     .status = 1,
+     .stderrText = "quolma-html: {dir}/" + QString(256, u'x') + ": ファイル名が長すぎます\n"},
+    // /proc makes no new file; the page is there all the same.
+    {.name = "ExistingFileIsNotCalledMissing",
+     .arguments = {"-o", "/proc/version", "{dir}/words.txt"},
+     .files = {{"words.txt", kWords}},
+     .status = 1,
+     .stderrText = ::geteuid() == 0 ? "quolma-html: /proc/version: ファイルを開けませんでした\n"
+                                    : "quolma-html: /proc/version: ファイルにアクセスする権限がありません\n"},
     {.name = "HelpOnStandardOutput",
      .arguments = {"--help"},
      .stdoutBytes = "--reading-tags <OPEN CLOSE>",
@@ -303,6 +371,217 @@ INSTANTIATE_TEST_SUITE_P(Cases, BatchCommandTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<BatchCase> &info) {
                              return std::string(info.param.name);
                          });
+
+// quolma-html started with arguments as bytes, not text, and its standard
+// output on `output` (a pipe of its own when -1). Returns the process, and
+// the reading ends of its standard error and, when made here, its output.
+struct Started {
+    pid_t process = -1;
+    int output = -1;
+    int errors = -1;
+};
+
+Started StartWithBytes(const std::vector<std::string> &arguments, int output = -1)
+{
+    std::vector<char *> argv;
+    std::string program = QUOLMA_HTML;
+    argv.push_back(program.data());
+    for (const std::string &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    int errors[2], ownOutput[2] = {-1, -1};
+    if (::pipe2(errors, O_CLOEXEC) != 0 || (output < 0 && ::pipe2(ownOutput, O_CLOEXEC) != 0))
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(output < 0 ? ownOutput[1] : output, STDOUT_FILENO);
+        ::dup2(errors[1], STDERR_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(errors[1]);
+    if (output < 0)
+        ::close(ownOutput[1]);
+    return {child, ownOutput[0], errors[0]};
+}
+
+// Everything `fd` holds until its writer closes it; then closes it.
+std::string ReadToEnd(int fd)
+{
+    std::string bytes;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return bytes;
+}
+
+int ExitStatus(pid_t process)
+{
+    int status = 0;
+    ::waitpid(process, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Files by the bytes of their names, which QFile would decode.
+void WriteFile(const std::string &name, const QByteArray &bytes)
+{
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << name;
+    EXPECT_EQ(::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())), bytes.size());
+    ::close(fd);
+}
+
+std::string ReadFile(const std::string &name)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    return fd < 0 ? "(missing)" : ReadToEnd(fd);
+}
+
+struct ByteNameCase {
+    const char *name;
+    std::vector<std::string> arguments;        // "{dir}" stands for the case's folder
+    std::map<std::string, QByteArray> files{}; // in {dir}, by their bytes
+    int status = 0;
+    std::string stderrText{};
+    QByteArray stdoutBytes{};
+    std::map<std::string, QByteArray> filesAfter{}; // in {dir}
+};
+
+void PrintTo(const ByteNameCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+// A folder for names Qt cannot spell, removed by their bytes afterwards.
+class ByteFolder {
+  public:
+    ByteFolder()
+    {
+        std::string pattern = std::filesystem::temp_directory_path() / "quolma-names-XXXXXX";
+        if (::mkdtemp(pattern.data()))
+            path_ = pattern;
+    }
+    ~ByteFolder()
+    {
+        std::error_code ec;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ec);
+    }
+    ByteFolder(const ByteFolder &) = delete;
+    ByteFolder &operator=(const ByteFolder &) = delete;
+
+    const std::string &path() const { return path_; }
+    std::size_t countEntries() const
+    {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(path_))
+            ++n;
+        return n;
+    }
+
+  private:
+    std::string path_;
+};
+
+class ByteNameTest : public testing::TestWithParam<ByteNameCase> {};
+
+// Names that are not UTF-8, as the shell hands them over: each reaches its
+// own file, and messages show the bytes that are not text escaped.
+TEST_P(ByteNameTest, ReachesTheFileOfExactlyThoseBytes)
+{
+    const ByteNameCase &c = GetParam();
+    const ByteFolder dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string &folder = dir.path();
+    const auto expand = [&](std::string text) {
+        for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;)
+            text.replace(at, 5, folder);
+        return text;
+    };
+    for (const auto &[name, bytes] : c.files)
+        WriteFile(folder + "/" + name, bytes);
+    std::vector<std::string> arguments;
+    for (const std::string &argument : c.arguments)
+        arguments.push_back(expand(argument));
+
+    const Started run = StartWithBytes(arguments);
+    ASSERT_GT(run.process, 0);
+    const std::string out = ReadToEnd(run.output);
+    const std::string errors = ReadToEnd(run.errors);
+    EXPECT_EQ(ExitStatus(run.process), c.status);
+    EXPECT_EQ(errors, expand(c.stderrText));
+    EXPECT_EQ(out, c.stdoutBytes.toStdString());
+    for (const auto &[name, bytes] : c.filesAfter)
+        EXPECT_EQ(ReadFile(folder + "/" + name), bytes.toStdString()) << name;
+    EXPECT_EQ(dir.countEntries(), std::max(c.files.size(), c.filesAfter.size())) << "no other file made";
+}
+
+const ByteNameCase kByteNameCases[] = {
+    {.name = "PageNameNotUtf8",
+     .arguments = {"-o", "{dir}/\xE9.html", "{dir}/words.txt"},
+     .files = {{"words.txt", kWords}, {"\xEF\xBF\xBD.html", "someone's page"}},
+     .filesAfter = {{"\xE9.html", kWordsPage},
+                    {"\xEF\xBF\xBD.html", "someone's page"},
+                    {"words.txt", kWords}}},
+    {.name = "TwoPageNamesTwoFiles",
+     .arguments = {"-o", "{dir}/\xE8.html", "{dir}/words.txt"},
+     .files = {{"words.txt", kWords}, {"\xE9.html", "another page"}},
+     .filesAfter = {{"\xE8.html", kWordsPage}, {"\xE9.html", "another page"}, {"words.txt", kWords}}},
+    {.name = "ShiftJisWordListName",
+     .arguments = {"{dir}/\x82\xA0.txt"},
+     .files = {{"\x82\xA0.txt", kWords}},
+     .stdoutBytes = kWordsPage},
+    {.name = "MissingNameShownWithItsBytes",
+     .arguments = {"{dir}/\x82\xA0.txt"},
+     .status = 1,
+     .stderrText = "quolma-html: {dir}/\\x82\\xA0.txt: ﾌｧｲﾙが見つかりません\n"},
+    {.name = "SameFileUnderAByteName",
+     .arguments = {"-o", "{dir}/\xE9.txt", "{dir}/\xE9.txt"},
+     .files = {{"\xE9.txt", kWords}},
+     .status = 2,
+     .stderrText = "quolma-html: {dir}/\\xE9.txt: 読み込んだ単語帳と同じファイルには出力できません\n",
+     .filesAfter = {{"\xE9.txt", kWords}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, ByteNameTest, testing::ValuesIn(kByteNameCases),
+                         [](const testing::TestParamInfo<ByteNameCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// Standard output left non-blocking by whoever started the command, on a pipe
+// whose reader is slow: the command waits for the reader, as it waits for
+// standard input, and the page arrives whole.
+TEST(NonBlockingStandardOutput, WaitsForTheReaderAndWritesThePageWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray body(300000, 'x'); // more than a pipe holds
+    const std::string words = QFile::encodeName(dir.filePath(QStringLiteral("words.txt"))).toStdString();
+    WriteFile(words, "*a\r\n" + body + "\r\n");
+    int page[2];
+    ASSERT_EQ(::pipe2(page, O_CLOEXEC), 0);
+    ASSERT_EQ(::fcntl(page[1], F_SETFL, O_NONBLOCK), 0);
+    const Started run = StartWithBytes({words}, page[1]);
+    ::close(page[1]);
+    ASSERT_GT(run.process, 0);
+
+    // Read nothing until the pipe is full, so that the command meets EAGAIN,
+    // or until it gives up and says so on standard error.
+    const int capacity = ::fcntl(page[0], F_GETPIPE_SZ);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int held = 0; held < capacity && std::chrono::steady_clock::now() < deadline;) {
+        pollfd errors{run.errors, POLLIN, 0};
+        if (::poll(&errors, 1, 10) > 0)
+            break;
+        ASSERT_EQ(::ioctl(page[0], FIONREAD, &held), 0);
+    }
+    const std::string out = ReadToEnd(page[0]);
+    const std::string errors = ReadToEnd(run.errors);
+    EXPECT_EQ(ExitStatus(run.process), 0) << errors;
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(QByteArray::fromStdString(out), Page(kRed + "a" + kRedEnd + "<BR>" + body + "<P>\r\n"));
+}
 
 } // namespace
 

@@ -229,6 +229,11 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"FolderCannotBeSynced", true, {{Call::SyncFolder, EINVAL}}, nullptr, PageAfter::New},
         // Ways round that end in a whole page.
         FaultCase{"ShortWrites", false, {{.call = Call::Writev, .writeSome = 7}}, nullptr, PageAfter::New},
+        FaultCase{"WriteWouldBlock",
+                  true,
+                  {{.call = Call::Writev, .error = EAGAIN, .once = true}},
+                  nullptr,
+                  PageAfter::New},
         FaultCase{"InterruptedWrite",
                   true,
                   {{.call = Call::Writev, .error = EINTR, .once = true}},
@@ -243,12 +248,33 @@ INSTANTIATE_TEST_SUITE_P(
                   {{Call::CreateUnnamed, EACCES}},
                   jisho_message::kNoAccess,
                   PageAfter::None},
-        // Written in place, the page can only be as whole as the write was.
+        // Written in place, the page can only be as whole as the write was;
+        // a full disk shows before a byte of it changes.
+        FaultCase{"InPlaceNoRoom",
+                  true,
+                  {{Call::CreateUnnamed, EACCES}, {Call::Reserve, ENOSPC}},
+                  jisho_message::kDiskFull,
+                  PageAfter::Earlier},
+        FaultCase{"InPlaceRoomCannotBeReserved",
+                  true,
+                  {{Call::CreateUnnamed, EACCES}, {Call::Reserve, EOPNOTSUPP}},
+                  nullptr,
+                  PageAfter::New},
+        FaultCase{"InPlaceLockError",
+                  true,
+                  {{Call::CreateUnnamed, EACCES}, {Call::Lock, EIO}},
+                  jisho_message::kWriteFailed,
+                  PageAfter::Earlier},
+        FaultCase{"InPlaceWithoutLocks",
+                  true,
+                  {{Call::Rename, EPERM}, {Call::Lock, ENOLCK}},
+                  nullptr,
+                  PageAfter::New},
         FaultCase{"InPlaceTruncateError",
                   true,
                   {{Call::CreateUnnamed, EACCES}, {Call::Truncate, EIO}},
                   jisho_message::kWriteFailed,
-                  PageAfter::Earlier},
+                  PageAfter::New},
         FaultCase{"InPlaceDiskFull",
                   true,
                   {{Call::CreateUnnamed, EACCES}, {Call::Writev, ENOSPC, 1}},
@@ -260,6 +286,83 @@ INSTANTIATE_TEST_SUITE_P(
                   jisho_message::kWriteFailed,
                   PageAfter::New}),
     [](const testing::TestParamInfo<FaultCase> &info) { return info.param.name; });
+
+struct InPlaceCase {
+    const char *name;
+    std::vector<seam::Fault> faults{};
+    bool secondName = false;   // the page has another hard link, "copy.html"
+    bool ordinaryUser = false; // written by nobody over root's page, in a folder anyone may write in
+};
+
+void PrintTo(const InPlaceCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class InPlaceOrderTest : public SafeWriteTest, public testing::WithParamInterface<InPlaceCase> {};
+
+// Wherever a new file cannot take the page's place, the page is locked, room
+// is reserved, and only then are its bytes written, cut to the new length and
+// forced to the disk; no page is written twice.
+TEST_P(InPlaceOrderTest, LocksAndReservesBeforeWritingAndCutsAfter)
+{
+    const InPlaceCase &c = GetParam();
+    const std::string longer(200000, 'x'); // longer than the new page: the rest must go
+    writeBytes(page(), longer);
+    if (c.secondName)
+        fs::create_hard_link(page(), dir_ / "copy.html");
+    if (c.ordinaryUser) {
+        fs::permissions(dir_.path(), fs::perms::all);
+        fs::permissions(page(), fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                                   fs::perms::others_exec));
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(page().c_str(), &before), 0);
+    const std::string report = inChild([&] {
+        if (c.ordinaryUser)
+            if (std::string skip = dropPrivileges(); !skip.empty())
+                return skip;
+        seam::arm(c.faults);
+        WritePage(page(), words_, TagSettings{});
+        return joined(seam::log());
+    });
+    if (report.starts_with("skip: "))
+        GTEST_SKIP() << report.substr(6);
+    std::vector<std::string> log;
+    for (std::size_t from = 0, to; (to = report.find('\n', from)) != std::string::npos; from = to + 1)
+        log.push_back(report.substr(from, to - from));
+    ASSERT_FALSE(log.empty()) << report;
+
+    const auto locked = firstIndex(log, "lock");
+    const auto reserved = firstIndex(log, "reserve");
+    const auto cut = firstIndex(log, "truncate");
+    const auto synced = firstIndex(log, "sync file");
+    const auto unlocked = firstIndex(log, "unlock");
+    EXPECT_TRUE(locked >= 0 && locked < reserved && reserved < firstIndex(log, "writev") &&
+                lastIndex(log, "writev") < cut && cut < synced && synced < unlocked)
+        << report;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "writev"),
+              std::count(log.begin() + locked, log.end(), "writev"))
+        << "nothing written before the page was locked\n"
+        << report;
+    EXPECT_EQ(readBytes(page()), newPage());
+    if (c.secondName) {
+        EXPECT_EQ(readBytes(dir_ / "copy.html"), newPage()) << "the other name shows the new page too";
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(page().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, written in place";
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_nlink, before.st_nlink);
+    EXPECT_EQ(dir_.countEntries(), c.secondName ? 3u : 2u) << "no temporary file stays behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, InPlaceOrderTest,
+                         testing::Values(InPlaceCase{.name = "FolderRefusesNewFile",
+                                                     .faults = {{Call::CreateUnnamed, EACCES}}},
+                                         InPlaceCase{.name = "PageHasAnotherName", .secondName = true},
+                                         InPlaceCase{.name = "OwnerCannotBeKept", .ordinaryUser = true}),
+                         [](const testing::TestParamInfo<InPlaceCase> &info) { return info.param.name; });
 
 struct KillCase {
     const char *name;

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@ int __real_close(int fd);
 int __real_linkat(int fromFolder, const char *from, int toFolder, const char *to, int flags);
 int __real_renameat(int fromFolder, const char *from, int toFolder, const char *to);
 int __real_ftruncate(int fd, off_t length);
+int __real_flock(int fd, int operation);
+int __real_fallocate(int fd, int mode, off_t offset, off_t length);
 }
 
 namespace seam {
@@ -24,7 +27,7 @@ namespace {
 
 bool armed = false;
 std::vector<Fault> faults;
-int calls[static_cast<int>(Call::Truncate) + 1] = {};
+int calls[static_cast<int>(Call::Reserve) + 1] = {};
 std::vector<std::string> entries;
 int widest = 0;
 
@@ -118,6 +121,12 @@ const char *name(Call call)
         return "rename";
     case Call::Truncate:
         return "truncate";
+    case Call::Lock:
+        return "lock";
+    case Call::Unlock:
+        return "unlock";
+    case Call::Reserve:
+        return "reserve";
     }
     return "?";
 }
@@ -203,4 +212,18 @@ extern "C" int __wrap_ftruncate(int fd, off_t length)
     if (seam::record(Call::Truncate))
         return -1;
     return __real_ftruncate(fd, length);
+}
+
+extern "C" int __wrap_flock(int fd, int operation)
+{
+    if (seam::record((operation & LOCK_UN) != 0 ? Call::Unlock : Call::Lock))
+        return -1;
+    return __real_flock(fd, operation);
+}
+
+extern "C" int __wrap_fallocate(int fd, int mode, off_t offset, off_t length)
+{
+    if (seam::record(Call::Reserve))
+        return -1;
+    return __real_fallocate(fd, mode, offset, length);
 }

@@ -22,6 +22,9 @@ enum class Call {
     Link,
     Rename,
     Truncate,
+    Lock,    // flock with LOCK_EX
+    Unlock,  // flock with LOCK_UN
+    Reserve, // fallocate
 };
 
 struct Fault {

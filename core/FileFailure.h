@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/JishoError.h"
+
+#include <filesystem>
+
+// The writer's failures, worded for the user and naming the page as the user
+// gave it (`shown`), whatever file the system refused.
+[[noreturn]] inline void FailOpen(int error, const std::filesystem::path &file,
+                                  const std::filesystem::path &shown)
+{
+    throw JishoError(ReasonForOpenError(error, file), shown);
+}
+
+[[noreturn]] inline void FailWrite(int error, const std::filesystem::path &shown)
+{
+    throw JishoError(ReasonForWriteError(error), shown);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+// Writes `pieces` as the whole content of the open regular file `fd`, over
+// its bytes, where a new file cannot take the page's place. POSIX only.
+//
+// The page is locked (flock) against other writers doing the same, so that
+// two of them never mix their pages. Room for the new bytes is reserved
+// before any is written, so that a full disk fails while the earlier page is
+// still whole. The file is cut to the new length after the write, then
+// forced to the disk. Only a crash or a failed write part-way through can
+// still leave a page that is partly new and partly old.
+//
+// Raises JishoError naming `shown`. Leaves `fd` open.
+void WriteInPlace(int fd, std::span<const std::string_view> pieces, const std::filesystem::path &shown);

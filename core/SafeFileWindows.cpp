@@ -1,0 +1,177 @@
+// The durable replace on Windows: a new file beside the page, flushed and
+// moved over it.
+#include "core/SafeFile.h"
+
+#include "core/FileFailure.h"
+#include "core/JishoError.h"
+#include "core/TemporaryName.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include <windows.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int ErrnoFrom(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_FILE_TOO_LARGE:
+        return EFBIG;
+    default:
+        return EIO;
+    }
+}
+
+class FileHandle {
+  public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    ~FileHandle()
+    {
+        if (*this)
+            ::CloseHandle(handle_);
+    }
+    FileHandle(const FileHandle &) = delete;
+    FileHandle &operator=(const FileHandle &) = delete;
+
+    HANDLE get() const { return handle_; }
+    explicit operator bool() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+    // Closes now; the error met, as an errno value, or 0.
+    int close()
+    {
+        const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
+        return ::CloseHandle(handle) ? 0 : ErrnoFrom(::GetLastError());
+    }
+
+  private:
+    HANDLE handle_;
+};
+
+class TemporaryFile {
+  public:
+    explicit TemporaryFile(fs::path path) : path_(std::move(path)) {}
+    ~TemporaryFile()
+    {
+        if (!path_.empty())
+            ::DeleteFileW(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+
+    const fs::path &path() const { return path_; }
+    void keep() { path_.clear(); }
+
+  private:
+    fs::path path_;
+};
+
+// A plain loop of writes: Windows has no gather write for ordinary files.
+void WriteAll(HANDLE file, std::span<const std::string_view> pieces, const fs::path &shown)
+{
+    for (std::string_view piece : pieces) {
+        while (!piece.empty()) {
+            const auto chunk = static_cast<DWORD>(std::min<std::size_t>(piece.size(), DWORD{1} << 30));
+            DWORD written = 0;
+            if (!::WriteFile(file, piece.data(), chunk, &written, nullptr) || written == 0)
+                FailWrite(ErrnoFrom(::GetLastError()), shown);
+            piece.remove_prefix(written);
+        }
+    }
+}
+
+void WriteAndFlush(FileHandle &file, std::span<const std::string_view> pieces, const fs::path &shown)
+{
+    WriteAll(file.get(), pieces, shown);
+    if (!::FlushFileBuffers(file.get()))
+        FailWrite(ErrnoFrom(::GetLastError()), shown);
+    if (const int error = file.close(); error != 0)
+        FailWrite(error, shown);
+}
+
+// The file emptied and written, as a plain write leaves it.
+void WriteInPlace(const fs::path &path, std::span<const std::string_view> pieces, const fs::path &shown)
+{
+    FileHandle page(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, TRUNCATE_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!page)
+        FailOpen(ErrnoFrom(::GetLastError()), path, shown);
+    WriteAndFlush(page, pieces, shown);
+}
+
+} // namespace
+
+void WriteFileSafely(const fs::path &target, std::span<const std::string_view> pieces)
+{
+    fs::path path = target;
+    std::error_code ec;
+    if (fs::is_symlink(path, ec)) { // write where the link points, and keep the link
+        const fs::path resolved = fs::weakly_canonical(path, ec);
+        if (!ec)
+            path = resolved;
+    }
+    const fs::file_status status = fs::status(path, ec);
+    const bool exists = fs::exists(status);
+    if (fs::is_directory(status))
+        throw JishoError(jisho_message::kIsFolder, target);
+    if (exists) {
+        if (!fs::is_regular_file(status))
+            throw JishoError(jisho_message::kNotAFile, target);
+        // Replacing a file needs no write access to it; ask for it anyway.
+        FileHandle probe(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!probe)
+            FailOpen(ErrnoFrom(::GetLastError()), path, target);
+    }
+
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    fs::path temporaryPath;
+    DWORD error = ERROR_FILE_EXISTS;
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && error == ERROR_FILE_EXISTS; ++attempt) {
+        temporaryPath = path.parent_path() / ShortTemporaryName();
+        handle = ::CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : ERROR_SUCCESS;
+    }
+    if (handle == INVALID_HANDLE_VALUE) {
+        if (exists && (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT))
+            return WriteInPlace(path, pieces, target);
+        FailOpen(ErrnoFrom(error), path, target);
+    }
+    FileHandle file(handle);
+    TemporaryFile temporary(temporaryPath);
+    WriteAndFlush(file, pieces, target);
+    if (!::MoveFileExW(temporary.path().c_str(), path.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = ::GetLastError();
+        if (exists && error == ERROR_ACCESS_DENIED)
+            return WriteInPlace(path, pieces, target);
+        FailOpen(ErrnoFrom(error), path, target);
+    }
+    temporary.keep();
+}
+
+void WriteToStandardOutput(std::span<const std::string_view> pieces, const fs::path &shown)
+{
+    WriteAll(::GetStdHandle(STD_OUTPUT_HANDLE), pieces, shown);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// A hidden name for the work file beside a page. Its length never depends on
+// the page's, so that any name valid for the page stays valid for the work on it.
+std::string ShortTemporaryName();
+
+// How many names are tried before a crowded folder counts as a failure.
+inline constexpr int kTemporaryNameAttempts = 100;
