@@ -55,11 +55,6 @@ char *MapAligned(std::size_t size)
 
 } // namespace
 
-ByteBuffer::ByteBuffer(std::size_t capacity)
-{
-    grow(capacity, 0);
-}
-
 ByteBuffer::~ByteBuffer()
 {
     release();

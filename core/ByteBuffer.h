@@ -11,7 +11,6 @@
 class ByteBuffer {
   public:
     ByteBuffer() = default;
-    explicit ByteBuffer(std::size_t capacity);
     ~ByteBuffer();
 
     ByteBuffer(ByteBuffer &&other) noexcept;

@@ -32,6 +32,3 @@ enum class ReadingSource { AsTyped, Katakana };
 enum class ReadingPass { Best, Scalar };
 
 ReadingForms NormaliseReadingWith(ReadingPass pass, std::string_view text, ReadingSource source);
-
-// Whether Best takes the vector pass for short texts on this processor.
-bool HasVectorReadingPass();

@@ -6,7 +6,7 @@
 // tags), then a word list.
 
 #include "FuzzCheck.h"
-#include "ScratchFolder.h"
+#include "TempDir.h"
 
 #include "core/PageWriter.h"
 #include "core/Version.h"
@@ -15,14 +15,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -30,8 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using fuzzcheck::escaped;
-
-using fuzzcheck::ScratchFolder;
 
 TagSettings settingsFor(std::uint8_t choice, std::string_view someText)
 {
@@ -97,18 +91,11 @@ std::vector<std::string> linesOf(std::string_view page)
     return lines;
 }
 
-std::string fileBytes(const fs::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    FUZZ_CHECK(in, "cannot read back " + file.string());
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const ScratchFolder scratch("quolma-html-fuzz-");
+    static const TempDir scratch("quolma-html-fuzz-");
     if (size == 0)
         return 0;
     const std::uint8_t choice = data[0];
@@ -131,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The file holds the same bytes, and nothing else is left in its folder.
     const fs::path file = scratch.path() / "page.html";
     WritePage(file, list, settings);
-    FUZZ_CHECK(fileBytes(file) == page, "the file differs from the page built in memory");
-    const auto files = std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator{});
+    FUZZ_CHECK(readBytes(file) == page, "the file differs from the page built in memory");
+    const std::size_t files = scratch.countEntries();
     FUZZ_CHECK(files == 1, std::to_string(files) + " files in the output folder");
     return 0;
 }

@@ -3,7 +3,7 @@
 // from a stream read in blocks of a size the input chooses.
 
 #include "FuzzCheck.h"
-#include "ScratchFolder.h"
+#include "TempDir.h"
 
 #include "core/JishoError.h"
 #include "core/WordListReader.h"
@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -31,8 +30,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-using fuzzcheck::ScratchFolder;
 
 // One load's result.
 struct Load {
@@ -95,7 +92,7 @@ Load loadThroughPipe(const fs::path &fifo, const std::string &bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const ScratchFolder scratch("quolma-file-fuzz-");
+    static const TempDir scratch("quolma-file-fuzz-");
 #ifndef _WIN32
     static const bool pipesQuiet = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR; // a reader that stops early
     FUZZ_CHECK(pipesQuiet, "cannot ignore SIGPIPE");

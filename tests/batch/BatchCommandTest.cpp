@@ -1,5 +1,7 @@
 // quolma-html run as a script runs it: arguments in, exit status, messages
 // on standard error, and the page's bytes out.
+#include "QtFileBytes.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -25,12 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadBytes(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
 
 QByteArray Page(const QByteArray &entries)
 {

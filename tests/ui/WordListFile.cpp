@@ -17,12 +17,6 @@ QString WordListFolder::path(const QString &name) const
     return dir_.filePath(name);
 }
 
-QByteArray ReadBytes(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray SjisWordList(const QString &text)
 {
     QString lines = text;

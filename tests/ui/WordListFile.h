@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QtFileBytes.h" // ReadBytes, for the checks of what a test wrote
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
@@ -19,6 +21,3 @@ class WordListFolder {
 
 // A word list as the user writes it, in Shift_JIS with CR LF line ends.
 QByteArray SjisWordList(const QString &text);
-
-// The file's whole content, or an empty array when it does not exist.
-QByteArray ReadBytes(const QString &fileName);

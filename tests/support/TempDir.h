@@ -1,18 +1,24 @@
 #pragma once
 
+// What the core's tests and the fuzz targets share for real files: a folder
+// of their own, and whole-file reads and writes in it. Standard C++ only, so
+// that a fuzz target builds without GoogleTest.
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
+#include <system_error>
 
-// A fresh folder for one test, removed with everything in it afterwards.
+// A fresh folder for one test or one fuzz run, removed with everything in it afterwards.
 class TempDir {
   public:
-    TempDir()
+    explicit TempDir(std::string_view prefix = "quolma-test-")
     {
         std::random_device random;
-        path_ = std::filesystem::temp_directory_path() / ("quolma-test-" + std::to_string(random()));
+        path_ = std::filesystem::temp_directory_path() / (std::string(prefix) + std::to_string(random()));
         std::filesystem::create_directories(path_);
     }
     ~TempDir()
@@ -26,7 +32,7 @@ class TempDir {
     const std::filesystem::path &path() const { return path_; }
     std::filesystem::path operator/(const std::filesystem::path &name) const { return path_ / name; }
 
-    // Names in the folder other than those given.
+    // How many names the folder holds, so that a check can see that nothing was left behind.
     std::size_t countEntries() const
     {
         std::size_t n = 0;
@@ -39,6 +45,7 @@ class TempDir {
     std::filesystem::path path_;
 };
 
+// The file's whole content, or nothing when it cannot be read.
 inline std::string readBytes(const std::filesystem::path &file)
 {
     std::ifstream in(file, std::ios::binary);
