@@ -12,18 +12,29 @@ namespace {
 
 struct TagOption {
     QString name;
-    std::string TagSettings::*open;
-    std::string TagSettings::*close;
-    QString openName; // as the window names the tags in its messages
-    QString closeName;
+    QString BatchOptions::*open;
+    QString BatchOptions::*close;
 };
 
 const TagOption kTagOptions[] = {
-    {QStringLiteral("reading-tags"), &TagSettings::readingOpen, &TagSettings::readingClose,
-     QStringLiteral("読みのタグ"), QStringLiteral("読みの閉じタグ")},
-    {QStringLiteral("headword-tags"), &TagSettings::headwordOpen, &TagSettings::headwordClose,
-     QStringLiteral("見出し語のタグ"), QStringLiteral("見出し語の閉じタグ")},
+    {QStringLiteral("reading-tags"), &BatchOptions::readingOpen, &BatchOptions::readingClose},
+    {QStringLiteral("headword-tags"), &BatchOptions::headwordOpen, &BatchOptions::headwordClose},
 };
+
+// The encodings' names as scripts spell them, in lower case.
+std::optional<EncodingChoice> WordListEncodingNamed(const QString &name)
+{
+    const QString n = name.toLower();
+    if (n == u"auto")
+        return EncodingChoice::Detect;
+    if (n == u"shift_jis" || n == u"shift-jis" || n == u"sjis" || n == u"cp932" || n == u"windows-31j")
+        return EncodingChoice::ShiftJis;
+    if (n == u"utf-8" || n == u"utf8")
+        return EncodingChoice::Utf8;
+    if (n == u"utf-16" || n == u"utf16")
+        return EncodingChoice::Utf16;
+    return std::nullopt;
+}
 
 // Whether `argument` leaves the page's name to the argument after it: "-o",
 // "--output", or short options run together that end in "o" ("-no"), read the
@@ -123,8 +134,16 @@ ParsedArguments ParseBatchArguments(const QStringList &arguments)
         {QStringLiteral("l"), QStringLiteral("list")},
         QStringLiteral("ページの代わりに、並べ替えた表を UTF-8 のタブ区切りで標準出力に書きます"
                        "(番号、読み、見出し語、品詞、ソートキー)。"));
+    const QCommandLineOption encodingOption(
+        QStringLiteral("encoding"),
+        QStringLiteral("単語帳の文字コード: auto(既定)、shift_jis、utf-8、utf-16。"),
+        QStringLiteral("ENCODING"));
+    const QCommandLineOption pageEncodingOption(
+        QStringLiteral("page-encoding"),
+        QStringLiteral("ページの文字コード: same(単語帳と同じ、既定)、shift_jis、utf-8。"),
+        QStringLiteral("ENCODING"));
     parser.addOptions({helpOption, versionOption, outputOption, noReadingOption, readingTagsOption,
-                       headwordTagsOption, listOption});
+                       headwordTagsOption, listOption, encodingOption, pageEncodingOption});
     parser.addPositionalArgument(QStringLiteral("WORDLIST"),
                                  QStringLiteral("単語帳のファイル(Shift_JIS)。- なら標準入力から読みます。"));
 
@@ -156,7 +175,33 @@ ParsedArguments ParseBatchArguments(const QStringList &arguments)
     options.list = parser.isSet(listOption);
     if (options.list && options.page)
         return Refusal(QStringLiteral("--list は表を標準出力に書くため、--output とは一緒に使えません。"));
-    options.tags.omitReadings = parser.isSet(noReadingOption);
+    options.omitReadings = parser.isSet(noReadingOption);
+    if (parser.isSet(encodingOption)) {
+        const std::optional<EncodingChoice> choice = WordListEncodingNamed(parser.value(encodingOption));
+        if (!choice)
+            return Refusal(
+                QStringLiteral("--encoding に使える文字コードは auto、shift_jis、utf-8、utf-16 です: %1")
+                    .arg(parser.value(encodingOption)));
+        options.encoding = *choice;
+    }
+    if (parser.isSet(pageEncodingOption)) {
+        const QString name = parser.value(pageEncodingOption);
+        const std::optional<EncodingChoice> choice = WordListEncodingNamed(name);
+        if (name.toLower() == u"same")
+            options.pageEncoding.reset();
+        else if (choice == EncodingChoice::ShiftJis)
+            options.pageEncoding = TextEncoding::ShiftJis;
+        else if (choice == EncodingChoice::Utf8)
+            options.pageEncoding = TextEncoding::Utf8;
+        else
+            return Refusal(
+                QStringLiteral("--page-encoding に使える文字コードは same、shift_jis、utf-8 です: %1")
+                    .arg(name));
+    }
+    options.readingOpen = FromSjis(kDefaults.readingOpen);
+    options.readingClose = FromSjis(kDefaults.readingClose);
+    options.headwordOpen = FromSjis(kDefaults.headwordOpen);
+    options.headwordClose = FromSjis(kDefaults.headwordClose);
 
     for (const TagOption &tag : kTagOptions) {
         if (!parser.isSet(tag.name))
@@ -165,18 +210,38 @@ ParsedArguments ParseBatchArguments(const QStringList &arguments)
         if (values.size() != 2)
             return Refusal(QStringLiteral("--%1 には開きタグと閉じタグを一つずつ、続けて指定してください。")
                                .arg(tag.name));
-        const struct {
-            const QString &text;
-            const QString &name;
-            std::string TagSettings::*field;
-        } parts[] = {{values[0], tag.openName, tag.open}, {values[1], tag.closeName, tag.close}};
-        for (const auto &part : parts) {
-            SjisBytes bytes = ToSjis(part.text);
-            if (!bytes.ok())
-                return Refusal(UnwritableTagMessage(part.name, bytes.unencodable));
-            options.tags.*part.field = std::move(bytes.bytes);
-        }
+        options.*tag.open = values[0];
+        options.*tag.close = values[1];
     }
+    // A Shift_JIS page asked for by name refuses its tags before anything is read.
+    if (options.pageEncoding == TextEncoding::ShiftJis)
+        if (const PageTags tags = TagsFor(options, TextEncoding::ShiftJis); !tags.refusal.isEmpty())
+            return Refusal(tags.refusal);
     parsed.action = ParsedArguments::Action::Run;
     return parsed;
+}
+
+PageTags TagsFor(const BatchOptions &options, TextEncoding encoding)
+{
+    const struct {
+        const QString &text;
+        QString name; // as the window names the tags in its messages
+        std::string TagSettings::*field;
+    } parts[] = {
+        {options.readingOpen, QStringLiteral("読みのタグ"), &TagSettings::readingOpen},
+        {options.readingClose, QStringLiteral("読みの閉じタグ"), &TagSettings::readingClose},
+        {options.headwordOpen, QStringLiteral("見出し語のタグ"), &TagSettings::headwordOpen},
+        {options.headwordClose, QStringLiteral("見出し語の閉じタグ"), &TagSettings::headwordClose},
+    };
+    PageTags result;
+    result.tags.omitReadings = options.omitReadings;
+    for (const auto &part : parts) {
+        SjisBytes bytes = ToPageBytes(part.text, encoding);
+        if (!bytes.ok()) {
+            result.refusal = UnwritableTagMessage(part.name, bytes.unencodable);
+            return result;
+        }
+        result.tags.*part.field = std::move(bytes.bytes);
+    }
+    return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TagSettings.h"
+#include "core/TextEncoding.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,9 +12,22 @@
 struct BatchOptions {
     QString wordList;            // "-" reads standard input
     std::optional<QString> page; // no page: the page goes to standard output
-    TagSettings tags;            // already Shift_JIS
-    bool list = false;           // print the sorted table instead of a page
+    // The tags as typed (texts), and whether readings are left out; they
+    // become bytes once the page's encoding is known.
+    QString readingOpen, readingClose, headwordOpen, headwordClose;
+    bool omitReadings = false;
+    bool list = false; // print the sorted table instead of a page
+    EncodingChoice encoding = EncodingChoice::Detect;
+    std::optional<TextEncoding> pageEncoding; // nothing: the word list's
 };
+
+// The tags of `options` as bytes of a page in `encoding`, or the refusal to
+// show when Shift_JIS cannot hold one of them.
+struct PageTags {
+    TagSettings tags;
+    QString refusal;
+};
+PageTags TagsFor(const BatchOptions &options, TextEncoding encoding);
 
 struct ParsedArguments {
     enum class Action {

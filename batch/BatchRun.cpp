@@ -8,6 +8,7 @@
 #include "core/JishoError.h"
 #include "core/PageWriter.h"
 #include "text/FilePath.h"
+#include "text/SjisText.h"
 
 #include <QCoreApplication>
 
@@ -23,6 +24,14 @@ void PrintError(const QString &message)
     const QByteArray line =
         (QCoreApplication::applicationName() + QStringLiteral(": ") + message + u'\n').toUtf8();
     std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+}
+
+// A usage error, and where to read how the command is used.
+void PrintUsageError(const QString &message)
+{
+    PrintError(message);
+    PrintError(
+        QStringLiteral("使い方は %1 --help で表示されます。").arg(QCoreApplication::applicationName()));
 }
 
 // "NAME: reason", the way command-line tools name the file a message is about.
@@ -68,19 +77,28 @@ int Run(const BatchOptions &options)
     }
     try {
         const std::string wordListName = NameOf(options.wordList);
-        const WordList list = LoadWordList(options.wordList);
+        const WordList list = LoadWordList(options.wordList, options.encoding);
         // The file read may have been saved over since: its identity decides.
         if (options.page && IsSameFile(ToPath(*options.page), list)) {
             PrintError(FileMessage(DisplayName(ToPath(*options.page)), jisho_message::kSameAsWordList));
             return kBatchUsageError;
         }
         PrintNotices(list, wordListName);
-        if (options.list)
+        if (options.list) {
             WriteStandardOutput(HeadwordTable(list).toStdString());
-        else if (options.page)
-            WritePage(ToPath(*options.page), list, options.tags);
+            return kBatchSucceeded;
+        }
+        const TextEncoding encoding = options.pageEncoding.value_or(list.bytesEncoding());
+        const PageTags tags = TagsFor(options, encoding);
+        if (!tags.refusal.isEmpty()) {
+            PrintUsageError(tags.refusal);
+            return kBatchUsageError;
+        }
+        const WordList page = ConvertWordList(list, encoding);
+        if (options.page)
+            WritePage(ToPath(*options.page), page, tags.tags);
         else
-            WriteStandardOutput(PagePieces(list, options.tags));
+            WriteStandardOutput(PagePieces(page, tags.tags));
     } catch (const std::exception &failure) {
         return Failed(failure);
     }
@@ -109,9 +127,7 @@ int RunBatch(const QStringList &arguments)
         return Print(QCoreApplication::applicationName() + u' ' + QCoreApplication::applicationVersion() +
                      u'\n');
     case ParsedArguments::Action::Refuse:
-        PrintError(parsed.message);
-        PrintError(
-            QStringLiteral("使い方は %1 --help で表示されます。").arg(QCoreApplication::applicationName()));
+        PrintUsageError(parsed.message);
         return kBatchUsageError;
     case ParsedArguments::Action::Run:
         break;

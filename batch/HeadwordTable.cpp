@@ -3,9 +3,9 @@
 #include "text/SjisText.h"
 
 namespace {
-QString Field(std::string_view bytes)
+QString Field(std::string_view bytes, TextEncoding encoding)
 {
-    QString text = FromSjis(bytes);
+    QString text = FromListBytes(bytes, encoding);
     text.replace(u'\\', QStringLiteral("\\\\"));
     text.replace(u'\t', QStringLiteral("\\t"));
     return text;
@@ -14,11 +14,13 @@ QString Field(std::string_view bytes)
 
 QByteArray HeadwordTable(const WordList &list)
 {
+    const TextEncoding encoding = list.bytesEncoding();
     QString table;
     int number = 0;
     for (const Entry &entry : list.entries()) {
-        table += QString::number(++number) + u'\t' + Field(entry.reading) + u'\t' + Field(entry.headword) +
-                 u'\t' + Field(entry.partOfSpeech) + u'\t' + Field(entry.sortKey) + u'\n';
+        table += QString::number(++number) + u'\t' + Field(entry.reading, encoding) + u'\t' +
+                 Field(entry.headword, encoding) + u'\t' + Field(entry.partOfSpeech, encoding) + u'\t' +
+                 Field(entry.sortKey, encoding) + u'\n';
     }
     return table.toUtf8();
 }

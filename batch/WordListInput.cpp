@@ -17,11 +17,11 @@ std::filesystem::path WordListFile(const QString &wordList)
     return ToPath(wordList);
 }
 
-WordList LoadWordList(const QString &wordList)
+WordList LoadWordList(const QString &wordList, EncodingChoice encoding)
 {
     if (wordList == u"-" && StandardInputWasClosed()) // it reads as /dev/null now: no word list at all
         throw JishoError(jisho_message::kInputClosed, kStandardInputName);
     if (wordList == u"-")
-        return ReadWordListStandardInput();
-    return ReadWordListFile(ToPath(wordList));
+        return ReadWordListStandardInput(encoding);
+    return ReadWordListFile(ToPath(wordList), encoding);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TextEncoding.h"
 #include "core/WordList.h"
 
 #include <QString>
@@ -16,4 +17,4 @@ std::filesystem::path WordListFile(const QString &wordList);
 
 // Loads the word list named on the command line ("-": standard input), as the
 // window's open command does. The one place the batch command loads.
-WordList LoadWordList(const QString &wordList);
+WordList LoadWordList(const QString &wordList, EncodingChoice encoding = EncodingChoice::Detect);
