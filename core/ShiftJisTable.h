@@ -10,6 +10,11 @@ struct ShiftJisCode {
     std::uint16_t code;
 };
 
-// Every such character outside ASCII, in order of code point.
+// Every such character outside ASCII, in order of code point; no two share a code.
 extern const ShiftJisCode kShiftJisCodes[];
 extern const std::size_t kShiftJisCodeCount;
+
+// Characters written with the code of one above (the JIS X 0208 side where
+// the Windows table differs), never read back as themselves.
+extern const ShiftJisCode kShiftJisAlternatives[];
+extern const std::size_t kShiftJisAlternativeCount;

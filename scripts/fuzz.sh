@@ -22,7 +22,7 @@ findings=build-fuzz/findings
 mkdir -p "$findings"
 
 failed=()
-for target in reader reader_file yomi html; do
+for target in reader reader_file yomi html encoding; do
     echo "== fuzzing $target for $seconds s"
     cp -R "fuzz/corpus/$target" "$scratch/$target"
     length=()
