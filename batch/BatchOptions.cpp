@@ -225,20 +225,19 @@ PageTags TagsFor(const BatchOptions &options, TextEncoding encoding)
 {
     const struct {
         const QString &text;
-        QString name; // as the window names the tags in its messages
         std::string TagSettings::*field;
     } parts[] = {
-        {options.readingOpen, QStringLiteral("読みのタグ"), &TagSettings::readingOpen},
-        {options.readingClose, QStringLiteral("読みの閉じタグ"), &TagSettings::readingClose},
-        {options.headwordOpen, QStringLiteral("見出し語のタグ"), &TagSettings::headwordOpen},
-        {options.headwordClose, QStringLiteral("見出し語の閉じタグ"), &TagSettings::headwordClose},
+        {options.readingOpen, &TagSettings::readingOpen},
+        {options.readingClose, &TagSettings::readingClose},
+        {options.headwordOpen, &TagSettings::headwordOpen},
+        {options.headwordClose, &TagSettings::headwordClose},
     };
     PageTags result;
     result.tags.omitReadings = options.omitReadings;
     for (const auto &part : parts) {
         SjisBytes bytes = ToPageBytes(part.text, encoding);
         if (!bytes.ok()) {
-            result.refusal = UnwritableTagMessage(part.name, bytes.unencodable);
+            result.refusal = UnwritableTagMessage(TagName(part.field), bytes.unencodable);
             return result;
         }
         result.tags.*part.field = std::move(bytes.bytes);

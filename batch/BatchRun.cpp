@@ -50,7 +50,7 @@ int Failed(const std::exception &failure)
     if (const auto *fileFailure = dynamic_cast<const JishoError *>(&failure))
         PrintError(FileMessage(DisplayName(fileFailure->file()), fileFailure->reason()));
     else if (dynamic_cast<const std::bad_alloc *>(&failure))
-        PrintError(QStringLiteral("メモリが足りません"));
+        PrintError(QString::fromUtf8(jisho_message::kOutOfMemory));
     else
         PrintError(QString::fromUtf8(failure.what()));
     return kBatchFileFailed;

@@ -2,13 +2,11 @@
 
 #include "core/TextEncoding.h"
 #include "core/WordList.h"
+#include "core/WordListReader.h"
 
 #include <QString>
 
 #include <filesystem>
-
-// The name standard input goes by in messages.
-inline constexpr const char *kStandardInputName = "標準入力";
 
 // The file the word list named on the command line is, for comparing files
 // before anything is read: for "-", whatever standard input was opened from,

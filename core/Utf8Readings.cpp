@@ -65,7 +65,12 @@ unsigned ShiftJisCodeOf(char32_t character)
         return 0;
     const auto found =
         std::ranges::lower_bound(Codes(), static_cast<char16_t>(character), {}, &ShiftJisCode::character);
-    return found != Codes().end() && found->character == character ? found->code : 0;
+    if (found != Codes().end() && found->character == character)
+        return found->code;
+    for (const ShiftJisCode &alternative : std::span(kShiftJisAlternatives, kShiftJisAlternativeCount))
+        if (alternative.character == character)
+            return alternative.code;
+    return 0;
 }
 
 Utf8ReadingKey NormaliseUtf8Reading(std::string_view reading)

@@ -627,7 +627,7 @@ WordList ReadWordListFile(const fs::path &fileName, EncodingChoice encoding)
 
 WordList ReadWordListStandardInput(EncodingChoice encoding)
 {
-    const fs::path name = u8"標準入力";
+    const fs::path name = std::u8string_view(reinterpret_cast<const char8_t *>(kStandardInputName));
     return ReportingMemory(name, [&] {
 #ifdef _WIN32
         ::_setmode(0, _O_BINARY);

@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <iosfwd>
 
+// The name standard input goes by in messages.
+inline constexpr const char *kStandardInputName = "標準入力";
+
 // How much of the input is read at a time.
 inline constexpr std::size_t kReadBlockSize = std::size_t{2} << 20;
 

@@ -7,6 +7,7 @@
 
 #include "core/ShiftJisTable.h"
 #include "core/TextEncoding.h"
+#include "core/Utf8Readings.h"
 #include "core/WordListReader.h"
 
 #include <cstddef>
@@ -23,7 +24,7 @@ using fuzzcheck::escaped;
 constexpr char32_t kAlphabet[] = {
     U'*',  U'#',  U'@',  U';',  U'\r', U'\n', U'a',  U'b',  U' ',  U'-',  U'あ', U'い', U'か',
     U'が', U'っ', U'ゃ', U'ん', U'ア', U'カ', U'ガ', U'ヴ', U'ッ', U'ャ', U'ヵ', U'ン', U'ー',
-    U'‐',  U'―',  U'ｱ',  U'ｶ',  U'ﾞ',  U'ｰ',  U'愛', U'亜', U'・', U'〜', U'Ａ', U'１',
+    U'‐',  U'―',  U'ｱ',  U'ｶ',  U'ﾞ',  U'ｰ',  U'愛', U'亜', U'・', U'～', U'Ａ', U'１',
 };
 
 // Shift_JIS back to UTF-8, by the core's own table read the other way.
@@ -54,16 +55,12 @@ std::string ToUtf8(std::string_view sjis)
 
 std::string ShiftJisOf(char32_t character)
 {
-    if (character < 0x80)
-        return std::string(1, static_cast<char>(character));
-    for (std::size_t i = 0; i < kShiftJisCodeCount; ++i)
-        if (kShiftJisCodes[i].character == character) {
-            const unsigned code = kShiftJisCodes[i].code;
-            return code > 0xFF ? std::string{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)}
-                               : std::string(1, static_cast<char>(code));
-        }
-    FUZZ_CHECK(false, "the alphabet holds a character Shift_JIS cannot");
-    return {};
+    const unsigned code = ShiftJisCodeOf(character);
+    FUZZ_CHECK(code != 0 || character == 0, "the alphabet holds U+" +
+                                                std::to_string(static_cast<unsigned>(character)) +
+                                                ", which Shift_JIS cannot");
+    return code > 0xFF ? std::string{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)}
+                       : std::string(1, static_cast<char>(code));
 }
 
 WordList Load(const std::string &bytes, EncodingChoice encoding)

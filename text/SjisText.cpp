@@ -160,3 +160,14 @@ WordList ConvertWordList(const WordList &list, TextEncoding encoding)
     return WordList(std::move(entries), std::move(order), bytes, list.source(),
                     {list.notices().begin(), list.notices().end()}, encoding);
 }
+
+QString TagName(std::string TagSettings::*field)
+{
+    if (field == &TagSettings::readingOpen)
+        return QStringLiteral("読みのタグ");
+    if (field == &TagSettings::readingClose)
+        return QStringLiteral("読みの閉じタグ");
+    if (field == &TagSettings::headwordOpen)
+        return QStringLiteral("見出し語のタグ");
+    return QStringLiteral("見出し語の閉じタグ");
+}

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "core/TagSettings.h"
+
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,9 @@ struct SjisBytes {
 // Text typed by the user as Shift_JIS bytes. Refuses rather than substitutes:
 // a stand-in byte would silently corrupt the page.
 SjisBytes ToSjis(QStringView text);
+
+// What the user calls the tag held in `field` (読みのタグ, ...), in both programs.
+QString TagName(std::string TagSettings::*field);
 
 // The refusal shown when the tag named `tagName` (読みのタグ, ...) holds
 // `character`, which Shift_JIS cannot write. Both programs word it alike.
