@@ -12,14 +12,25 @@ inline constexpr Qt::WindowFlags kModalWindowFlags = Qt::Dialog | Qt::CustomizeW
                                                      Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                                      Qt::MSWindowsFixedSizeDialogHint;
 
-// Keeps a modal window in sight while it blocks `owner`. A modal window that
-// the window manager minimises anyway, or that falls behind, would leave the
-// owner ignoring every click and key with nothing on screen to say why: the
-// modal window comes back as soon as it is minimised while its owner is on
-// screen, and whenever the owner is activated.
+// Keeps every modal window of the program (the About window, the message
+// boxes, the file dialogs) in sight while it blocks `owner`. A modal window
+// that the window manager minimises anyway, or that falls behind, would leave
+// the program's windows ignoring every click and key with nothing on screen to
+// say why: the modal window comes back as soon as it is minimised while its
+// owner is on screen, and whenever the owner is activated. Minimising the
+// owner takes the modal window down with it, and back.
 class ModalWindowKeeper : public QObject {
   public:
-    explicit ModalWindowKeeper(QWidget *owner);
+    // How the window manager minimises a window that is transient for another
+    // one: alone, or taking that other window down with it, as X11 window
+    // managers do.
+    enum class TransientMinimising { Alone, WithParent };
+
+    // What the platform the program runs on does.
+    static TransientMinimising PlatformTransientMinimising();
+
+    explicit ModalWindowKeeper(QWidget *owner,
+                               TransientMinimising minimising = PlatformTransientMinimising());
     ~ModalWindowKeeper() override;
 
   protected:
@@ -27,6 +38,7 @@ class ModalWindowKeeper : public QObject {
 
   private:
     QPointer<QWidget> owner_;
+    TransientMinimising minimising_;
 };
 
 // Brings the modal window that blocks the program, if any, back to the front.

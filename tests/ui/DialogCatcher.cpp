@@ -8,6 +8,10 @@
 #include <QLineEdit>
 #include <QTimer>
 
+namespace {
+constexpr char kAnswered[] = "answeredByDialogCatcher";
+} // namespace
+
 DialogCatcher::DialogCatcher()
 {
     qApp->installEventFilter(this);
@@ -32,6 +36,12 @@ bool DialogCatcher::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::Show)
         return false;
+    // A dialog shown again, brought back after it was minimised, is still waiting for its first answer.
+    if (!qobject_cast<QMessageBox *>(watched) && !qobject_cast<QFileDialog *>(watched))
+        return false;
+    if (watched->property(kAnswered).toBool())
+        return false;
+    watched->setProperty(kAnswered, true);
 
     // The answers wait for the dialog's own event loop: answering inside show() would leave exec() waiting.
     if (auto *box = qobject_cast<QMessageBox *>(watched)) {
@@ -39,7 +49,11 @@ bool DialogCatcher::eventFilter(QObject *watched, QEvent *event)
         for (QAbstractButton *button : box->buttons())
             buttons << button->text();
         messageBoxes.append({box->icon(), box->windowTitle(), box->text(), buttons, box->windowFlags()});
-        QTimer::singleShot(0, box, [box] { box->buttons().value(0)->click(); });
+        QTimer::singleShot(0, box, [this, box] {
+            if (whileMessageBoxShown)
+                whileMessageBoxShown(box);
+            box->buttons().value(0)->click();
+        });
     } else if (auto *dialog = qobject_cast<QFileDialog *>(watched)) {
         const auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         fileDialogs.append({nameBox ? nameBox->text() : QString(), dialog->directory().absolutePath(),

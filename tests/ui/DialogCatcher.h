@@ -40,8 +40,9 @@ class DialogCatcher : public QObject {
     QList<MessageBox> messageBoxes;
     QList<FileDialog> fileDialogs;
 
-    // Runs on each file dialog once it is on screen, before the answer.
+    // Run on each file dialog or message box once it is on screen, before the answer.
     std::function<void(QFileDialog *)> whileFileDialogShown;
+    std::function<void(QMessageBox *)> whileMessageBoxShown;
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -5,6 +5,7 @@
 #include "ui/AboutWindow.h"
 #include "ui/JapaneseTexts.h"
 #include "ui/MainWindow.h"
+#include "ui/ModalWindows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,10 +15,42 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+// Opens the modal window that `window` names through the main window's
+// commands and runs `whileOpen` on it once it is on screen; the window is
+// answered afterwards, as a user would close it.
+void WithModalOpen(MainWindow &form, DialogCatcher &dialogs, const WordListFolder &folder,
+                   const QString &window, const std::function<void(QWidget *)> &whileOpen)
+{
+    if (window == u"About"_s) {
+        QTimer::singleShot(0, form.aboutWindow(), [&] {
+            AboutWindow *about = form.aboutWindow();
+            if (QTest::qWaitForWindowExposed(about))
+                whileOpen(about);
+            CloseButton(*about)->click();
+        });
+        form.showAbout();
+    } else if (window == u"open dialog"_s) {
+        dialogs.whileFileDialogShown = whileOpen;
+        dialogs.cancelFileDialog();
+        form.openWordList();
+    } else {
+        // A page in a missing folder fails; one beside it is written.
+        dialogs.whileMessageBoxShown = whileOpen;
+        dialogs.chooseFile(folder.path(window == u"error box"_s ? u"ない/page.html"_s : u"page.html"_s));
+        form.writePage();
+    }
+    dialogs.whileFileDialogShown = nullptr;
+    dialogs.whileMessageBoxShown = nullptr;
+}
+} // namespace
 
 // The program's modal windows: what they let the window manager offer, and
 // that none of them can get lost while it blocks the main window.
@@ -55,33 +88,75 @@ class ModalWindowsTest : public QObject {
         QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     }
 
-    void minimisedAboutComesBack_data()
+    void minimisedModalWindowComesBack_data()
     {
-        QTest::addColumn<bool>("activateMainWindow");
-        QTest::newRow("at once") << false;
-        QTest::newRow("when the main window is activated") << true;
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("when");
+        QTest::newRow("About, at once") << u"About"_s << u"at once"_s;
+        QTest::newRow("About, main window activated") << u"About"_s << u"main window activated"_s;
+        QTest::newRow("error box, at once") << u"error box"_s << u"at once"_s;
+        QTest::newRow("information box, at once") << u"information box"_s << u"at once"_s;
+        QTest::newRow("open dialog, at once") << u"open dialog"_s << u"at once"_s;
     }
-    void minimisedAboutComesBack()
+    void minimisedModalWindowComesBack()
     {
-        QFETCH(bool, activateMainWindow);
+        QFETCH(QString, window);
+        QFETCH(QString, when);
+        WordListFolder folder;
+        DialogCatcher dialogs;
         MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
+        bool shown = false;
         bool cameBack = false;
-        QTimer::singleShot(0, form.aboutWindow(), [&] {
-            AboutWindow *about = form.aboutWindow();
-            if (QTest::qWaitForWindowActive(about)) {
-                about->showMinimized();
-                if (activateMainWindow)
-                    form.activateWindow();
-                cameBack = QTest::qWaitFor(
-                    [&] { return about->isVisible() && !about->isMinimized() && about->isActiveWindow(); });
-            }
-            CloseButton(*about)->click();
-        });
-        form.showAbout();
 
+        WithModalOpen(form, dialogs, folder, window, [&](QWidget *modal) {
+            shown = true;
+            modal->showMinimized();
+            if (when == u"main window activated"_s)
+                form.activateWindow();
+            cameBack = QTest::qWaitFor(
+                [&] { return modal->isVisible() && !modal->isMinimized() && modal->isActiveWindow(); });
+        });
+
+        QVERIFY(shown);
         QVERIFY(cameBack);
+    }
+
+    // Where the window manager would take the main window down with a modal
+    // window minimised alone, the modal window is transient for the program,
+    // not for the main window, as a modal window without a parent is.
+    void modalWindowStandsFreeOfTheMainWindowWhereBothWouldGoDown_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("bothWouldGoDown");
+        QTest::newRow("error box") << u"error box"_s << true;
+        QTest::newRow("information box") << u"information box"_s << true;
+        QTest::newRow("open dialog") << u"open dialog"_s << true;
+        QTest::newRow("error box, minimised alone") << u"error box"_s << false;
+    }
+    void modalWindowStandsFreeOfTheMainWindowWhereBothWouldGoDown()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, bothWouldGoDown);
+        WordListFolder folder;
+        DialogCatcher dialogs;
+        MainWindow form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const ModalWindowKeeper keeper(&form, bothWouldGoDown
+                                                  ? ModalWindowKeeper::TransientMinimising::WithParent
+                                                  : ModalWindowKeeper::TransientMinimising::Alone);
+        bool shown = false;
+        const QWindow *transientParent = nullptr;
+
+        WithModalOpen(form, dialogs, folder, window, [&](QWidget *modal) {
+            shown = true;
+            transientParent = modal->windowHandle()->transientParent();
+        });
+
+        QVERIFY(shown);
+        QCOMPARE(transientParent, bothWouldGoDown ? nullptr : form.windowHandle());
     }
 
     void modalWindowGoesDownAndComesBackWithTheMainWindow()
