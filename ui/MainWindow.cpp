@@ -12,7 +12,9 @@
 #include "ui/MessageBoxes.h"
 #include "ui/ModalWindows.h"
 #include "ui/Pictures.h"
+#include "ui/StatusMessage.h"
 #include "ui/WindowPlacement.h"
+#include "ui/WordListWatcher.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -24,6 +26,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -72,6 +75,18 @@ QLineEdit *NewEdit(QWidget *parent, const QString &text, QRect geometry)
     edit->setGeometry(geometry);
     return edit;
 }
+
+// A failure in the few words the status bar has room for: the reason and the
+// file's own name. The whole message, with the full path, is its tool tip.
+QString ShortFailureText(const std::exception &failure)
+{
+    const auto *fileFailure = dynamic_cast<const JishoError *>(&failure);
+    if (!fileFailure)
+        return QString::fromUtf8(failure.what());
+    const std::filesystem::path name = fileFailure->file().filename();
+    return QString::fromUtf8(fileFailure->reason()) + QStringLiteral(": ") +
+           QString::fromUtf8(DisplayName(name.empty() ? fileFailure->file() : name));
+}
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent, OtherWindows otherWindows) : QMainWindow(parent)
@@ -85,6 +100,8 @@ MainWindow::MainWindow(QWidget *parent, OtherWindows otherWindows) : QMainWindow
     createStatusBar();
     createDialogs();
     setAcceptDrops(true); // a word list dropped from the file manager loads as if opened
+    watcher_ = new WordListWatcher(this);
+    connect(watcher_, &WordListWatcher::changed, this, &MainWindow::updateFromDisk);
     modalWindowKeeper_ = new ModalWindowKeeper(this);
 
     // The window keeps its designed size: the client area, with the menu bar above it.
@@ -152,20 +169,36 @@ void MainWindow::createMenu()
 {
     QMenu *workMenu = menuBar()->addMenu(QStringLiteral("作業(&W)"));
     openWordListAction_ = workMenu->addAction(QStringLiteral("入力データを開く(&O)..."));
+    openWordListAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    reloadAction_ = workMenu->addAction(QStringLiteral("再読み込み(&R)"));
+    reloadAction_->setShortcut(QKeySequence(Qt::Key_F5));
+    reloadAction_->setEnabled(false); // until a word list is loaded
     writePageAction_ = workMenu->addAction(QStringLiteral("&HTML出力..."));
+    writePageAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    overwritePageAction_ = workMenu->addAction(QStringLiteral("上書き出力(&S)"));
+    overwritePageAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    overwritePageAction_->setEnabled(false); // until a page is written
     createPageEncodingMenu(workMenu);
     workMenu->addSeparator();
+    autoUpdateAction_ = workMenu->addAction(QStringLiteral("自動更新(&A)"));
+    autoUpdateAction_->setCheckable(true); // off at every start
+    workMenu->addSeparator();
     exitAction_ = workMenu->addAction(QStringLiteral("終了(&X)"));
+    exitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu *viewMenu = menuBar()->addMenu(QStringLiteral("表示(&V)"));
     showListAction_ = viewMenu->addAction(QStringLiteral("見出し語の一覧(&M)..."));
+    showListAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     showListAction_->setEnabled(false); // until a word list is loaded
     openInBrowserAction_ = viewMenu->addAction(QStringLiteral("ブラウザで表示(&B)"));
     openInBrowserAction_->setEnabled(false); // until a page is written
     aboutAction_ = viewMenu->addAction(QStringLiteral("バージョン情報(&A)..."));
 
     connect(openWordListAction_, &QAction::triggered, this, &MainWindow::openWordList);
+    connect(reloadAction_, &QAction::triggered, this, &MainWindow::reloadWordList);
     connect(writePageAction_, &QAction::triggered, this, &MainWindow::writePage);
+    connect(overwritePageAction_, &QAction::triggered, this, &MainWindow::overwritePage);
+    connect(autoUpdateAction_, &QAction::toggled, this, &MainWindow::setAutoUpdate);
     connect(exitAction_, &QAction::triggered, this, &MainWindow::exitProgram);
     connect(showListAction_, &QAction::triggered, this, &MainWindow::showList);
     connect(openInBrowserAction_, &QAction::triggered, this, &MainWindow::openInBrowser);
@@ -198,7 +231,11 @@ void MainWindow::createStatusBar()
     statusPanel_ = new QLabel(QStringLiteral("ファイルを読み込んでください"));
     statusPanel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     statusPanel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    bar->addWidget(statusPanel_, 1); // the one panel reaches across the whole bar
+    // Alone, the count panel reaches across the whole bar; beside a message it
+    // keeps the width of its text and the message takes the rest.
+    bar->addWidget(statusPanel_, 1);
+    statusMessage_ = new StatusMessage;
+    bar->addWidget(statusMessage_, 1000);
     setStatusBar(bar);
 }
 
@@ -222,23 +259,76 @@ void MainWindow::openWordList()
         loadWordList(*fileName);
 }
 
-void MainWindow::loadWordList(const QString &fileName)
+void MainWindow::reloadWordList()
 {
+    if (!listFileName_.isEmpty())
+        loadWordList(listFileName_);
+}
+
+bool MainWindow::loadWordList(const QString &fileName, Reporting reporting)
+{
+    statusMessage_->clear();
+    std::optional<WordList> loaded;
     try {
-        list_ = ReadWordListFile(ToPath(fileName));
+        loaded = ReadWordListFile(ToPath(fileName));
     } catch (const std::exception &failure) {
         // The earlier list, count text and menu stay as they were.
-        ShowFailureBox(this, failure);
-        return;
+        reportFailure(failure, reporting);
+        return false;
     }
-    for (LoadNotice notice : list_->notices())
+    list_ = *loaded;
+    listFileName_ = fileName;
+    // The notices come from the local copy: while a box waits, an update from
+    // disk may replace the list.
+    for (LoadNotice notice : loaded->notices())
         if (notice == LoadNotice::TooManyEntries)
-            ShowErrorBox(this, QString::fromUtf8(jisho_message::kTooManyEntries));
-    QString status = QString::number(list_->size()) + QStringLiteral("語 読み込みました");
-    if (list_->encoding() != TextEncoding::ShiftJis)
-        status += QStringLiteral(" (%1)").arg(QString::fromUtf8(EncodingName(list_->encoding())));
+            reportError(QString::fromUtf8(jisho_message::kTooManyEntries), reporting);
+    QString status = QString::number(loaded->size()) + QStringLiteral("語 読み込みました");
+    if (loaded->encoding() != TextEncoding::ShiftJis)
+        status += QStringLiteral(" (%1)").arg(QString::fromUtf8(EncodingName(loaded->encoding())));
     statusPanel_->setText(status);
     showListAction_->setEnabled(true);
+    reloadAction_->setEnabled(true);
+    // An open list showing the rows of a list no longer loaded would mislead.
+    if (listWindow_ && listWindow_->isVisible())
+        fillListWindow();
+    if (autoUpdateAction_->isChecked() && watcher_->fileName() != QFileInfo(fileName).absoluteFilePath())
+        watcher_->watch(fileName);
+    return true;
+}
+
+void MainWindow::updateFromDisk()
+{
+    if (!loadWordList(listFileName_, Reporting::StatusBar) || lastPage_.isEmpty())
+        return;
+    // A page that lacks entries: the notice the load left says more than that it is written.
+    const bool keepNotice = !list_->notices().empty();
+    if (writePageTo(lastPage_, Reporting::StatusBar) && !keepNotice)
+        sayPageWritten();
+}
+
+void MainWindow::setAutoUpdate(bool on)
+{
+    if (on && !listFileName_.isEmpty())
+        watcher_->watch(listFileName_);
+    else
+        watcher_->stop();
+}
+
+void MainWindow::reportFailure(const std::exception &failure, Reporting reporting)
+{
+    if (reporting == Reporting::Boxes)
+        ShowFailureBox(this, failure);
+    else
+        statusMessage_->setMessage(ShortFailureText(failure), QString::fromUtf8(failure.what()));
+}
+
+void MainWindow::reportError(const QString &text, Reporting reporting)
+{
+    if (reporting == Reporting::Boxes)
+        ShowErrorBox(this, text);
+    else
+        statusMessage_->setMessage(text);
 }
 
 TextEncoding MainWindow::pageEncoding() const
@@ -253,28 +343,52 @@ void MainWindow::writePage()
     const std::optional<QString> fileName = saveDialog_->execute();
     if (!fileName)
         return;
-    const std::filesystem::path page = ToPath(*fileName);
+    statusMessage_->clear();
+    if (writePageTo(*fileName, Reporting::Boxes))
+        ShowInformationBox(this, QStringLiteral("出力完了しました。"));
+}
+
+void MainWindow::overwritePage()
+{
+    if (lastPage_.isEmpty())
+        return;
+    statusMessage_->clear();
+    if (writePageTo(lastPage_, Reporting::Boxes))
+        sayPageWritten();
+}
+
+void MainWindow::sayPageWritten()
+{
+    const QString written = QStringLiteral("出力しました: ");
+    statusMessage_->setMessage(written + QFileInfo(lastPage_).fileName(),
+                               written + QDir::toNativeSeparators(lastPage_));
+}
+
+bool MainWindow::writePageTo(const QString &fileName, Reporting reporting)
+{
+    const std::filesystem::path page = ToPath(fileName);
     if (list_ && IsSameFile(page, *list_)) {
         // Writing there would replace the word list with its own page.
-        ShowFailureBox(this, JishoError(jisho_message::kSameAsWordList, page));
-        return;
+        reportFailure(JishoError(jisho_message::kSameAsWordList, page), reporting);
+        return false;
     }
     const TextEncoding encoding = pageEncoding();
-    const std::optional<TagSettings> settings = readTagSettings(encoding);
+    const std::optional<TagSettings> settings = readTagSettings(encoding, reporting);
     if (!settings)
-        return;
+        return false;
     try {
         WritePage(page, ConvertWordList(list_ ? *list_ : WordList(), encoding), *settings);
     } catch (const std::exception &failure) {
-        ShowFailureBox(this, failure);
-        return;
+        reportFailure(failure, reporting);
+        return false;
     }
-    lastPage_ = QFileInfo(*fileName).absoluteFilePath();
+    lastPage_ = QFileInfo(fileName).absoluteFilePath();
     openInBrowserAction_->setEnabled(true);
-    ShowInformationBox(this, QStringLiteral("出力完了しました。"));
+    overwritePageAction_->setEnabled(true);
+    return true;
 }
 
-std::optional<TagSettings> MainWindow::readTagSettings(TextEncoding encoding)
+std::optional<TagSettings> MainWindow::readTagSettings(TextEncoding encoding, Reporting reporting)
 {
     struct TagEdit {
         QLineEdit *edit;
@@ -292,8 +406,9 @@ std::optional<TagSettings> MainWindow::readTagSettings(TextEncoding encoding)
     for (const TagEdit &tag : tagEdits) {
         SjisBytes bytes = ToPageBytes(tag.edit->text(), encoding);
         if (!bytes.ok()) {
-            ShowErrorBox(this, UnwritableTagMessage(tag.name, bytes.unencodable));
-            tag.edit->setFocus();
+            reportError(UnwritableTagMessage(tag.name, bytes.unencodable), reporting);
+            if (reporting == Reporting::Boxes)
+                tag.edit->setFocus();
             return std::nullopt;
         }
         settings.*tag.field = std::move(bytes.bytes);
@@ -310,15 +425,20 @@ void MainWindow::exitProgram()
 void MainWindow::showList()
 {
     createOtherWindows();
-    if (list_)
-        listWindow_->fill(list_->entries(), list_->bytesEncoding());
-    else
-        listWindow_->fill({}, TextEncoding::ShiftJis);
+    fillListWindow();
     placeListWindow();
     listWindow_->setWindowState(listWindow_->windowState() & ~Qt::WindowMinimized);
     listWindow_->show();
     listWindow_->raise();
     listWindow_->activateWindow();
+}
+
+void MainWindow::fillListWindow()
+{
+    if (list_)
+        listWindow_->fill(list_->entries(), list_->bytesEncoding());
+    else
+        listWindow_->fill({}, TextEncoding::ShiftJis);
 }
 
 void MainWindow::placeListWindow()

@@ -85,12 +85,13 @@ class HeadwordListTest : public QObject {
         QCOMPARE(GridRows(*form.listWindow()), rows);
     }
 
-    void refillsOnlyOnTheCommandAndKeepsDraggedWidths()
+    void openListFollowsEachLoadAndKeepsDraggedWidths()
     {
         WordListFolder folder;
         DialogCatcher dialogs;
         MainWindow form;
-        dialogs.chooseFile(folder.write(u"three.txt"_s, SjisWordList(u"*あ#亜\n*い#伊\n*う#宇\n"_s)));
+        const QString three = folder.write(u"three.txt"_s, SjisWordList(u"*あ#亜\n*い#伊\n*う#宇\n"_s));
+        dialogs.chooseFile(three);
         form.openWordList();
         form.showList();
         QHeaderView *titleRow = form.listWindow()->grid()->horizontalHeader();
@@ -99,13 +100,21 @@ class HeadwordListTest : public QObject {
 
         dialogs.chooseFile(folder.write(u"one.txt"_s, SjisWordList(u"*え#絵\n"_s)));
         form.openWordList();
-        QCOMPARE(GridRows(*form.listWindow()).size(), 3); // a load alone does not touch the list
-        form.showList();
 
+        // At once, without the list command: rows of the earlier list would belie the count.
         QCOMPARE(GridRows(*form.listWindow()),
                  (QList<QStringList>{{u"1"_s, u"え"_s, u"絵"_s, QString(), u"エ"_s}}));
         QCOMPARE(titleRow->sectionSize(1), 120);
         QCOMPARE(titleRow->sectionSize(0), 64);
+
+        // A list the user closed stays closed, and the command fills it as before.
+        form.listWindow()->close();
+        dialogs.chooseFile(three);
+        form.openWordList();
+        QVERIFY(!form.listWindow()->isVisible());
+        form.showList();
+        QCOMPARE(GridRows(*form.listWindow()).size(), 3);
+        QCOMPARE(titleRow->sectionSize(1), 120);
     }
 
     void emptyTableLeavesTheTitleRowAlone()

@@ -117,22 +117,36 @@ class MainWindowTest : public QObject {
     {
         MainWindow form;
         const MainWindowControls controls(form);
-        // Each item as the menu shows it: its caption, a line for a separator, and whether it can be chosen.
+        // Each item as the menu shows it: its caption and shortcut, a line for a separator, whether it can be
+        // chosen and whether it is a check box.
         const auto items = [](const QMenu *menu) {
             QStringList shown;
-            for (const QAction *action : menu->actions())
-                shown << (action->isSeparator()
-                              ? u"----"_s
-                              : action->text() + (action->isEnabled() ? u""_s : u" (off)"_s));
+            for (const QAction *action : menu->actions()) {
+                if (action->isSeparator()) {
+                    shown << u"----"_s;
+                    continue;
+                }
+                QString item = action->text();
+                if (!action->shortcut().isEmpty())
+                    item += u"\t"_s + action->shortcut().toString(QKeySequence::PortableText);
+                if (!action->isEnabled())
+                    item += u" (off)"_s;
+                if (action->isCheckable())
+                    item += action->isChecked() ? u" [x]"_s : u" [ ]"_s;
+                shown << item;
+            }
             return shown;
         };
 
         QCOMPARE(form.menuBar()->actions().indexOf(controls.viewMenu->menuAction()),
                  form.menuBar()->actions().indexOf(controls.workMenu->menuAction()) + 1);
-        QCOMPARE(items(controls.workMenu), (QStringList{u"入力データを開く(&O)..."_s, u"&HTML出力..."_s,
-                                                        u"出力の文字コード"_s, u"----"_s, u"終了(&X)"_s}));
+        QCOMPARE(items(controls.workMenu),
+                 (QStringList{u"入力データを開く(&O)...\tCtrl+O"_s, u"再読み込み(&R)\tF5 (off)"_s,
+                              u"&HTML出力...\tCtrl+Shift+S"_s, u"上書き出力(&S)\tCtrl+S (off)"_s,
+                              u"出力の文字コード"_s, u"----"_s, u"自動更新(&A) [ ]"_s, u"----"_s,
+                              u"終了(&X)\tCtrl+Q"_s}));
         QCOMPARE(items(controls.viewMenu),
-                 (QStringList{u"見出し語の一覧(&M)... (off)"_s, u"ブラウザで表示(&B) (off)"_s,
+                 (QStringList{u"見出し語の一覧(&M)...\tCtrl+L (off)"_s, u"ブラウザで表示(&B) (off)"_s,
                               u"バージョン情報(&A)..."_s}));
     }
 

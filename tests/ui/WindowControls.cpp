@@ -2,6 +2,7 @@
 
 #include "ui/AboutWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/StatusMessage.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -80,9 +81,12 @@ MainWindowControls::MainWindowControls(const MainWindow &window)
           Child<QCheckBox>(GroupBox(window, u"読み"_s), u"読みを出力しない(&P)"_s,
                            [](const QCheckBox &box) { return box.text() == u"読みを出力しない(&P)"_s; })),
       statusPanel(Found(window.statusBar()->findChild<QLabel *>(), u"status panel"_s)),
+      statusMessage(Found(window.statusBar()->findChild<StatusMessage *>(), u"status message"_s)),
       workMenu(Menu(window, u"作業(&W)"_s)), openWordList(Action(workMenu, u"入力データを開く(&O)..."_s)),
-      writePage(Action(workMenu, u"&HTML出力..."_s)), exit(Action(workMenu, u"終了(&X)"_s)),
-      viewMenu(Menu(window, u"表示(&V)"_s)), showList(Action(viewMenu, u"見出し語の一覧(&M)..."_s)),
+      reload(Action(workMenu, u"再読み込み(&R)"_s)), writePage(Action(workMenu, u"&HTML出力..."_s)),
+      overwritePage(Action(workMenu, u"上書き出力(&S)"_s)), autoUpdate(Action(workMenu, u"自動更新(&A)"_s)),
+      exit(Action(workMenu, u"終了(&X)"_s)), viewMenu(Menu(window, u"表示(&V)"_s)),
+      showList(Action(viewMenu, u"見出し語の一覧(&M)..."_s)),
       openInBrowser(Action(viewMenu, u"ブラウザで表示(&B)"_s)),
       about(Action(viewMenu, u"バージョン情報(&A)..."_s))
 {
@@ -91,6 +95,11 @@ MainWindowControls::MainWindowControls(const MainWindow &window)
 QString MainWindowControls::status() const
 {
     return statusPanel->text();
+}
+
+QString MainWindowControls::message() const
+{
+    return statusMessage->isHidden() ? QString() : statusMessage->text();
 }
 
 QPushButton *CloseButton(const AboutWindow &about)

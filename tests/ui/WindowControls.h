@@ -11,6 +11,7 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class StatusMessage;
 
 // The main window's controls, found as the user finds them: the tag edits by
 // the label beside them in their group box, the rest by their captions. A
@@ -24,10 +25,14 @@ struct MainWindowControls {
     QLineEdit *headwordClosingTag;
     QCheckBox *omitReadings;
     QLabel *statusPanel;
+    StatusMessage *statusMessage; // the panel beside the count, hidden while empty
 
     QMenu *workMenu;
     QAction *openWordList;
+    QAction *reload;
     QAction *writePage;
+    QAction *overwritePage;
+    QAction *autoUpdate;
     QAction *exit;
     QMenu *viewMenu;
     QAction *showList;
@@ -36,6 +41,8 @@ struct MainWindowControls {
 
     // The status panel's text.
     QString status() const;
+    // What the panel beside it says, or nothing while it is hidden.
+    QString message() const;
 };
 
 // The edit on the line of the label `labelText` in the group box titled `boxTitle`.

@@ -3,12 +3,26 @@
 #include <QFile>
 #include <QStringEncoder>
 
+#include <filesystem>
+#include <system_error>
+
 QString WordListFolder::write(const QString &name, const QByteArray &bytes)
 {
     const QString fileName = path(name);
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write the test file %s", qPrintable(fileName));
+    return fileName;
+}
+
+QString WordListFolder::replace(const QString &name, const QByteArray &bytes)
+{
+    const QString fileName = path(name);
+    const QString newFile = write(name + QStringLiteral(".new"), bytes);
+    std::error_code failure;
+    std::filesystem::rename(newFile.toStdU16String(), fileName.toStdU16String(), failure);
+    if (failure)
+        qFatal("cannot rename the test file over %s", qPrintable(fileName));
     return fileName;
 }
 

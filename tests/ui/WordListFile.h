@@ -12,6 +12,10 @@ class WordListFolder {
     // Writes `bytes` (Shift_JIS, as the file holds them) to `name` and returns its full path.
     QString write(const QString &name, const QByteArray &bytes);
 
+    // Writes `bytes` to a new file and renames it over `name`, as editors that
+    // save safely do; returns the full path.
+    QString replace(const QString &name, const QByteArray &bytes);
+
     // The full path of `name` in the folder, whether or not the file exists.
     QString path(const QString &name) const;
 

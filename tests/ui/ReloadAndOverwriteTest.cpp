@@ -1,0 +1,266 @@
+// The quick round after an edit: 再読み込み (F5) and 上書き出力 (Ctrl+S), and
+// the shortcuts of the other commands.
+#include "EditLoop.h"
+#include "WindowControls.h"
+
+#include "core/JishoError.h"
+#include "ui/HeadwordListWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QString ApplicationTitle()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+// The page encoding item `caption` in 作業 → 出力の文字コード.
+QAction *PageEncodingChoice(const MainWindowControls &controls, const QString &caption)
+{
+    for (const QAction *item : controls.workMenu->actions()) {
+        if (item->menu() && item->text() == u"出力の文字コード"_s) {
+            for (QAction *choice : item->menu()->actions())
+                if (choice->text() == caption)
+                    return choice;
+        }
+    }
+    return nullptr;
+}
+
+// Turns the file `fileName` into a folder of that name.
+void MakeFolderOf(const QString &fileName)
+{
+    QVERIFY(QFile::remove(fileName));
+    QVERIFY(QDir().mkdir(fileName));
+}
+} // namespace
+
+class ReloadAndOverwriteTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    void reloadShowsTheEditedListAtOnceInTheOpenList()
+    {
+        EditLoop loop(kThreeEntries);
+        loop.loadThroughTheDialog();
+        loop.form.showList();
+        QHeaderView *titleRow = loop.form.listWindow()->grid()->horizontalHeader();
+        titleRow->resizeSection(1, 120); // as the user drags the border
+
+        loop.folder.write(u"words.txt"_s, SjisWordList(kFourEntries));
+        loop.press(Qt::Key_F5);
+
+        const MainWindowControls controls(loop.form);
+        QCOMPARE(controls.status(), u"4語 読み込みました"_s);
+        QCOMPARE(loop.listedHeadwords(), (QStringList{u"愛"_s, u"犬"_s, u"傘"_s, u"学校"_s}));
+        QCOMPARE(titleRow->sectionSize(1), 120);
+        QCOMPARE(loop.dialogs.fileDialogs.size(), 0);
+        QCOMPARE(loop.dialogs.messageBoxes.size(), 0);
+    }
+
+    void failedReloadKeepsEverything_data()
+    {
+        QTest::addColumn<bool>("madeAFolder");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("word list removed") << false << QString::fromUtf8(jisho_message::kFileNotFound);
+        QTest::newRow("word list made a folder") << true << QString::fromUtf8(jisho_message::kIsFolder);
+    }
+    void failedReloadKeepsEverything()
+    {
+        QFETCH(bool, madeAFolder);
+        QFETCH(QString, reason);
+        EditLoop loop(kThreeEntries);
+        loop.loadThroughTheDialog();
+        loop.form.showList();
+        const MainWindowControls controls(loop.form);
+
+        if (madeAFolder)
+            MakeFolderOf(loop.wordList);
+        else
+            QVERIFY(QFile::remove(loop.wordList));
+        loop.press(Qt::Key_F5);
+
+        QCOMPARE(loop.dialogs.messageBoxes.size(), 1); // as the open command tells it
+        const DialogCatcher::MessageBox box = loop.dialogs.messageBoxes.first();
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.title, ApplicationTitle());
+        QVERIFY2(box.text.startsWith(reason), qPrintable(box.text));
+        QCOMPARE(controls.status(), u"3語 読み込みました"_s);
+        QCOMPARE(loop.form.loadedList()->size(), 3u);
+        QCOMPARE(loop.listedHeadwords(), (QStringList{u"愛"_s, u"傘"_s, u"学校"_s}));
+        QVERIFY(controls.reload->isEnabled());
+        QVERIFY(controls.showList->isEnabled());
+    }
+
+    void overwriteWritesTheEditedListToTheSamePage_data()
+    {
+        QTest::addColumn<QString>("pageEncoding"); // the choice in 出力の文字コード
+        QTest::newRow("as the word list") << u"単語帳と同じ"_s;
+        QTest::newRow("UTF-8 chosen") << u"UTF-8"_s;
+    }
+    void overwriteWritesTheEditedListToTheSamePage()
+    {
+        QFETCH(QString, pageEncoding);
+        EditLoop loop(kThreeEntries);
+        loop.loadThroughTheDialog();
+        loop.writeThroughTheDialog();
+        const MainWindowControls controls(loop.form);
+
+        loop.folder.write(u"words.txt"_s, SjisWordList(kFourEntries));
+        loop.press(Qt::Key_F5);
+        controls.headwordTag->setText(u"《"_s); // the tags as they stand now
+        PageEncodingChoice(controls, pageEncoding)->trigger();
+        loop.press(QKeySequence(Qt::CTRL | Qt::Key_S));
+
+        QCOMPARE(loop.dialogs.fileDialogs.size(), 0);
+        QCOMPARE(loop.dialogs.messageBoxes.size(), 0);
+        QCOMPARE(controls.message(), u"出力しました: page.html"_s);
+        const QByteArray written = ReadBytes(loop.page);
+        const QByteArray headword = u"《犬】"_s.toUtf8();
+        QVERIFY(written.contains(pageEncoding == u"UTF-8"_s ? headword : Sjis(u"《犬】"_s)));
+        // Byte for byte the page the HTML command writes now.
+        loop.dialogs.chooseFile(loop.folder.path(u"fresh.html"_s));
+        loop.form.writePage();
+        QCOMPARE(written, ReadBytes(loop.folder.path(u"fresh.html"_s)));
+    }
+
+    void failedOverwriteShowsItsBox_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("boxTitle");
+        QTest::addColumn<QString>("boxStart");
+        QTest::newRow("page made a folder") << u"folder"_s << QString() << QString();
+        QTest::newRow("page loaded as the word list")
+            << u"loaded"_s << QString() << QString::fromUtf8(jisho_message::kSameAsWordList);
+        QTest::newRow("tag Shift_JIS cannot hold") << u"tag"_s << u"ｴﾗｰ"_s << u"見出し語のタグに"_s;
+    }
+    void failedOverwriteShowsItsBox()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, boxTitle);
+        QFETCH(QString, boxStart);
+        EditLoop loop(kThreeEntries);
+        loop.loadThroughTheDialog();
+        loop.writeThroughTheDialog();
+        const MainWindowControls controls(loop.form);
+        loop.press(QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(controls.message(), u"出力しました: page.html"_s);
+
+        if (failure == u"folder"_s) {
+            MakeFolderOf(loop.page);
+        } else if (failure == u"loaded"_s) {
+            loop.wordList = loop.page;
+            loop.loadThroughTheDialog();
+        } else {
+            controls.headwordTag->setText(u"☃"_s);
+        }
+        const QByteArray before = QFileInfo(loop.page).isFile() ? ReadBytes(loop.page) : QByteArray();
+        loop.press(QKeySequence(Qt::CTRL | Qt::Key_S));
+
+        QCOMPARE(loop.dialogs.fileDialogs.size(), 0);
+        QCOMPARE(loop.dialogs.messageBoxes.size(), 1);
+        const DialogCatcher::MessageBox box = loop.dialogs.messageBoxes.first();
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.title, boxTitle.isEmpty() ? ApplicationTitle() : boxTitle);
+        QVERIFY2(box.text.startsWith(boxStart), qPrintable(box.text));
+        QVERIFY2(box.text.contains(u"page.html"_s) || failure == u"tag"_s, qPrintable(box.text));
+        QCOMPARE(controls.message(), QString()); // the earlier success no longer stands
+        if (!before.isEmpty())
+            QCOMPARE(ReadBytes(loop.page), before);
+    }
+
+    void bothAreGreyedUntilTheirFirstSuccess()
+    {
+        EditLoop loop(kThreeEntries);
+        const MainWindowControls controls(loop.form);
+        const auto pressBoth = [&] {
+            loop.press(Qt::Key_F5);
+            loop.press(QKeySequence(Qt::CTRL | Qt::Key_S));
+            loop.form.reloadWordList();
+            loop.form.overwritePage();
+        };
+        QVERIFY(!controls.reload->isEnabled());
+        QVERIFY(!controls.overwritePage->isEnabled());
+        pressBoth();
+        QCOMPARE(loop.dialogs.fileDialogs.size(), 0);
+        QCOMPARE(loop.dialogs.messageBoxes.size(), 0);
+        QVERIFY(!QFileInfo::exists(loop.page));
+
+        // Cancelled and failed commands do not count.
+        loop.dialogs.cancelFileDialog();
+        loop.form.openWordList();
+        loop.dialogs.chooseFile(loop.folder.path(u"missing.txt"_s));
+        loop.form.openWordList();
+        loop.dialogs.cancelFileDialog();
+        loop.form.writePage();
+        loop.dialogs.chooseFile(loop.folder.path(u"missing/page.html"_s));
+        loop.form.writePage();
+        QVERIFY(!controls.reload->isEnabled());
+        QVERIFY(!controls.overwritePage->isEnabled());
+        loop.dialogs.messageBoxes.clear();
+        pressBoth();
+        QCOMPARE(loop.dialogs.messageBoxes.size(), 0);
+        QCOMPARE(controls.status(), u"ファイルを読み込んでください"_s);
+
+        loop.loadThroughTheDialog();
+        QVERIFY(controls.reload->isEnabled());
+        QVERIFY(!controls.overwritePage->isEnabled());
+        loop.writeThroughTheDialog();
+        QVERIFY(controls.overwritePage->isEnabled());
+    }
+
+    void shortcutsReachTheirCommands_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("open") << QKeySequence(Qt::CTRL | Qt::Key_O) << u"入力データを開く(&O)..."_s;
+        QTest::newRow("reload") << QKeySequence(Qt::Key_F5) << u"再読み込み(&R)"_s;
+        QTest::newRow("HTML output") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << u"&HTML出力..."_s;
+        QTest::newRow("overwrite") << QKeySequence(Qt::CTRL | Qt::Key_S) << u"上書き出力(&S)"_s;
+        QTest::newRow("headword list") << QKeySequence(Qt::CTRL | Qt::Key_L) << u"見出し語の一覧(&M)..."_s;
+        QTest::newRow("exit") << QKeySequence(Qt::CTRL | Qt::Key_Q) << u"終了(&X)"_s;
+    }
+    void shortcutsReachTheirCommands()
+    {
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, caption);
+        EditLoop loop(kThreeEntries);
+        loop.loadThroughTheDialog();
+        loop.writeThroughTheDialog();
+        const MainWindowControls controls(loop.form);
+        QList<QAction *> commands;
+        for (const QMenu *menu : {controls.workMenu, controls.viewMenu})
+            commands << menu->actions();
+        QList<QSignalSpy *> spies;
+        for (QAction *command : commands)
+            spies << new QSignalSpy(command, &QAction::triggered);
+        loop.activate();
+        QCOMPARE(QApplication::focusWidget(), controls.headwordTag); // typing tags
+
+        loop.press(keys);
+
+        QStringList triggered;
+        for (qsizetype i = 0; i < commands.size(); ++i) {
+            if (!spies[i]->isEmpty())
+                triggered << commands[i]->text();
+        }
+        qDeleteAll(spies);
+        QCOMPARE(triggered, QStringList{caption});
+        QCOMPARE(controls.headwordTag->text(), u"【"_s); // the keys typed nothing
+    }
+};
+
+QTEST_MAIN(ReloadAndOverwriteTest)
+#include "ReloadAndOverwriteTest.moc"
