@@ -49,16 +49,17 @@ TagSettings settingsFor(std::uint8_t choice, std::string_view someText)
 }
 
 // The lines the page must have, without their CR LF.
-std::vector<std::string> expectedLines(std::span<const Entry> entries, const TagSettings &tags)
+std::vector<std::string> expectedLines(std::span<const Entry> entries, const TagSettings &tags, bool utf8)
 {
-    std::vector<std::string> lines = {
-        "<HTML>",
-        "<HEAD>",
-        "<META NAME=\"GENERATOR\" CONTENT=\"KORVANE SOFT TEXT-HTML Converter Quolma " +
-            std::string(kProgramVersion) + "\">",
-        "</HEAD>",
-        "<BODY>",
-    };
+    std::vector<std::string> lines = {"<HTML>", "<HEAD>"};
+    if (utf8) // a UTF-8 page says so first
+        lines.push_back("<META charset=\"UTF-8\">");
+    lines.push_back("<META NAME=\"GENERATOR\" CONTENT=\"KORVANE SOFT TEXT-HTML Converter Quolma " +
+                    std::string(kProgramVersion) + "\">");
+    lines.push_back("</HEAD>");
+    lines.push_back("<BODY>");
+    const std::string open = utf8 ? "〔" : "\x81\x6B";
+    const std::string close = utf8 ? "〕" : "\x81\x6C";
     for (const Entry &e : entries) {
         std::string line;
         if (!tags.omitReadings || e.headword.empty())
@@ -66,7 +67,7 @@ std::vector<std::string> expectedLines(std::span<const Entry> entries, const Tag
         if (!e.headword.empty())
             line.append(tags.headwordOpen).append(e.headword).append(tags.headwordClose);
         if (!e.partOfSpeech.empty()) {
-            lines.push_back(line.append("\x81\x6B").append(e.partOfSpeech).append("\x81\x6C")); // 〔 〕
+            lines.push_back(line.append(open).append(e.partOfSpeech).append(close));
             line.clear();
         }
         lines.push_back(line.append("<BR>").append(e.body).append("<P>"));
@@ -108,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const std::string page = PageHtml(list, settings);
     const std::vector<std::string> lines = linesOf(page);
-    const std::vector<std::string> expected = expectedLines(entries, settings);
+    const std::vector<std::string> expected =
+        expectedLines(entries, settings, list.bytesEncoding() == TextEncoding::Utf8);
     FUZZ_CHECK(lines.size() == expected.size(),
                std::to_string(lines.size()) + " lines, expected " + std::to_string(expected.size()));
     for (std::size_t i = 0; i < lines.size(); ++i)

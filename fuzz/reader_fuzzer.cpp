@@ -28,10 +28,11 @@ struct Load {
     std::vector<std::string> messages;
 };
 
-Load readStream(std::string_view input, std::size_t blockSize)
+Load readStream(std::string_view input, std::size_t blockSize,
+                EncodingChoice encoding = EncodingChoice::ShiftJis)
 {
     std::istringstream in{std::string(input)};
-    Load load{ReadWordList(in, blockSize), {}};
+    Load load{ReadWordList(in, blockSize, encoding), {}};
     for (LoadNotice notice : load.list.notices())
         if (notice == LoadNotice::TooManyEntries)
             load.messages.push_back(jisho_message::kTooManyEntries);
@@ -139,6 +140,7 @@ void checkSame(const Load &actual, const Load &expected, const std::string &how)
     FUZZ_CHECK(a.size() == e.size(),
                how + ": " + std::to_string(a.size()) + " entries, expected " + std::to_string(e.size()));
     FUZZ_CHECK(actual.messages == expected.messages, how + ": the messages differ");
+    FUZZ_CHECK(actual.list.encoding() == expected.list.encoding(), how + ": the encodings differ");
     for (std::size_t k = 0; k < a.size(); ++k)
         FUZZ_CHECK(a[k] == e[k], how + ", entry " + std::to_string(k + 1) + ": " + describe(a[k]) +
                                      "\n  expected " + describe(e[k]));
@@ -150,6 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::string_view input(reinterpret_cast<const char *>(data), size);
 
+    // Read as Shift_JIS, against the plain reading of the format; the same list
+    // in other encodings is the encoding target's.
     const Load whole = readStream(input, size == 0 ? 1 : size);
     checkInvariants(whole, "whole");
     checkSame(whole, model(input), "whole against the line-by-line reading");
@@ -162,5 +166,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::size_t blockSize = 1 + (std::size_t{data[0]} << 8 | data[1]) % size;
         checkSame(readStream(input, blockSize), whole, "blocks of " + std::to_string(blockSize));
     }
+
+    // The encoding found, and so the list, never depends on how the bytes arrive.
+    const Load detected = readStream(input, size == 0 ? 1 : size, EncodingChoice::Detect);
+    checkSame(readStream(input, 1, EncodingChoice::Detect), detected, "detected, byte by byte");
+    if (detected.list.encoding() == TextEncoding::ShiftJis)
+        checkSame(detected, whole, "detected as Shift_JIS");
     return 0;
 }
