@@ -5,7 +5,7 @@
 #include "batch/StandardOutput.h"
 #include "batch/StandardStreams.h"
 #include "batch/WordListInput.h"
-#include "core/JishoError.h"
+#include "core/FileError.h"
 #include "core/PageWriter.h"
 #include "text/FilePath.h"
 #include "text/SjisText.h"
@@ -47,10 +47,10 @@ std::string NameOf(const QString &wordList)
 
 int Failed(const std::exception &failure)
 {
-    if (const auto *fileFailure = dynamic_cast<const JishoError *>(&failure))
+    if (const auto *fileFailure = dynamic_cast<const FileError *>(&failure))
         PrintError(FileMessage(DisplayName(fileFailure->file()), fileFailure->reason()));
     else if (dynamic_cast<const std::bad_alloc *>(&failure))
-        PrintError(QString::fromUtf8(jisho_message::kOutOfMemory));
+        PrintError(QString::fromUtf8(reasons::kOutOfMemory));
     else
         PrintError(QString::fromUtf8(failure.what()));
     return kBatchFileFailed;
@@ -60,19 +60,19 @@ void PrintNotices(const WordList &list, const std::string &wordListName)
 {
     for (LoadNotice notice : list.notices())
         if (notice == LoadNotice::TooManyEntries)
-            PrintError(FileMessage(wordListName, jisho_message::kTooManyEntries));
+            PrintError(FileMessage(wordListName, reasons::kTooManyEntries));
 }
 
 int Run(const BatchOptions &options)
 {
     // Also `-o words.txt - < words.txt`: the page would replace the word list.
     if (options.page && IsSameFile(ToPath(*options.page), WordListFile(options.wordList))) {
-        PrintError(FileMessage(DisplayName(ToPath(*options.page)), jisho_message::kSameAsWordList));
+        PrintError(FileMessage(DisplayName(ToPath(*options.page)), reasons::kSameAsWordList));
         return kBatchUsageError;
     }
     // `words.txt >> words.txt`, as cat refuses it.
     if (!options.page && StandardOutputIsFile(WordListFile(options.wordList))) {
-        PrintError(FileMessage(kStandardOutputName, jisho_message::kSameAsWordList));
+        PrintError(FileMessage(kStandardOutputName, reasons::kSameAsWordList));
         return kBatchUsageError;
     }
     try {
@@ -80,7 +80,7 @@ int Run(const BatchOptions &options)
         const WordList list = LoadWordList(options.wordList, options.encoding);
         // The file read may have been saved over since: its identity decides.
         if (options.page && IsSameFile(ToPath(*options.page), list)) {
-            PrintError(FileMessage(DisplayName(ToPath(*options.page)), jisho_message::kSameAsWordList));
+            PrintError(FileMessage(DisplayName(ToPath(*options.page)), reasons::kSameAsWordList));
             return kBatchUsageError;
         }
         PrintNotices(list, wordListName);

@@ -2,7 +2,7 @@
 
 #include "batch/StandardStreams.h"
 
-#include "core/JishoError.h"
+#include "core/FileError.h"
 #include "core/SafeFile.h"
 
 #include <cerrno>
@@ -17,10 +17,10 @@ void WriteStandardOutput(std::span<const std::string_view> pieces)
 {
     // Where it stands on /dev/null, the bytes would vanish unseen.
     if (StandardOutputWasClosed())
-        throw JishoError(jisho_message::kOutputClosed, kStandardOutputName);
+        throw FileError(reasons::kOutputClosed, kStandardOutputName);
     // Nothing of the program's own may wait in the stream's buffer behind the page.
     if (std::fflush(stdout) != 0)
-        throw JishoError(ReasonForWriteError(errno), kStandardOutputName);
+        throw FileError(ReasonForWriteError(errno), kStandardOutputName);
     WriteToStandardOutput(pieces, kStandardOutputName);
 }
 

@@ -7,7 +7,7 @@
 inline constexpr const char *kStandardOutputName = "標準出力";
 
 // Writes `pieces` to standard output as they are, in one gather write. A
-// failed write (a full disk, a closed device) raises JishoError, so a script
+// failed write (a full disk, a closed device) raises FileError, so a script
 // never takes a cut page for a whole one.
 void WriteStandardOutput(std::span<const std::string_view> pieces);
 void WriteStandardOutput(std::string_view bytes);

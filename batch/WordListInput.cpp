@@ -1,7 +1,7 @@
 #include "batch/WordListInput.h"
 
 #include "batch/StandardStreams.h"
-#include "core/JishoError.h"
+#include "core/FileError.h"
 #include "core/WordListReader.h"
 #include "text/FilePath.h"
 
@@ -20,7 +20,7 @@ std::filesystem::path WordListFile(const QString &wordList)
 WordList LoadWordList(const QString &wordList, EncodingChoice encoding)
 {
     if (wordList == u"-" && StandardInputWasClosed()) // it reads as /dev/null now: no word list at all
-        throw JishoError(jisho_message::kInputClosed, kStandardInputName);
+        throw FileError(reasons::kInputClosed, kStandardInputName);
     if (wordList == u"-")
         return ReadWordListStandardInput(encoding);
     return ReadWordListFile(ToPath(wordList), encoding);

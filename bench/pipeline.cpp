@@ -1,6 +1,6 @@
 // Loads a word list and writes its HTML page, as the program's commands do;
 // timed beside cat by bench/compare.
-#include "core/JishoError.h"
+#include "core/FileError.h"
 #include "core/PageWriter.h"
 #include "core/WordListReader.h"
 
@@ -16,9 +16,9 @@ int main(int argc, char **argv)
         const WordList list = ReadWordListFile(argv[1]);
         for (LoadNotice notice : list.notices())
             if (notice == LoadNotice::TooManyEntries)
-                std::fprintf(stderr, "%s\n", jisho_message::kTooManyEntries);
+                std::fprintf(stderr, "%s\n", reasons::kTooManyEntries);
         WritePage(argv[2], list, TagSettings{});
-    } catch (const JishoError &e) {
+    } catch (const FileError &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/JishoError.h"
+#include "core/FileError.h"
 
 #include <filesystem>
 
@@ -9,10 +9,10 @@
 [[noreturn]] inline void FailOpen(int error, const std::filesystem::path &file,
                                   const std::filesystem::path &shown)
 {
-    throw JishoError(ReasonForOpenError(error, file), shown);
+    throw FileError(ReasonForOpenError(error, file), shown);
 }
 
 [[noreturn]] inline void FailWrite(int error, const std::filesystem::path &shown)
 {
-    throw JishoError(ReasonForWriteError(error), shown);
+    throw FileError(ReasonForWriteError(error), shown);
 }

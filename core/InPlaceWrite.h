@@ -14,5 +14,5 @@
 // forced to the disk. Only a crash or a failed write part-way through can
 // still leave a page that is partly new and partly old.
 //
-// Raises JishoError naming `shown`. Leaves `fd` open.
+// Raises FileError naming `shown`. Leaves `fd` open.
 void WriteInPlace(int fd, std::span<const std::string_view> pieces, const std::filesystem::path &shown);

@@ -1,7 +1,7 @@
 #include "core/PageLinks.h"
 
 #include "core/FileFailure.h"
-#include "core/JishoError.h"
+#include "core/FileError.h"
 
 #include <cerrno>
 #include <system_error>
@@ -27,7 +27,7 @@ void RefuseLinkPlantedByOthers(const fs::path &link, const struct stat &linkStat
         FailOpen(errno, link, name);
     const bool shared = (folderStatus.st_mode & S_ISVTX) != 0 && (folderStatus.st_mode & S_IWOTH) != 0;
     if (shared && linkStatus.st_uid != ::geteuid() && linkStatus.st_uid != folderStatus.st_uid)
-        throw JishoError(jisho_message::kUntrustedLink, name);
+        throw FileError(reasons::kUntrustedLink, name);
 }
 
 } // namespace
@@ -46,7 +46,7 @@ ResolvedPage ResolvePageLinks(const fs::path &name)
             return page;
         }
         if (links == kMaxLinks)
-            throw JishoError(jisho_message::kLinkLoop, name);
+            throw FileError(reasons::kLinkLoop, name);
         RefuseLinkPlantedByOthers(page.path, page.status, name);
         std::error_code ec;
         const fs::path next = fs::read_symlink(page.path, ec);

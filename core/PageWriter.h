@@ -29,6 +29,6 @@ std::vector<std::string_view> PagePieces(const WordList &list, const TagSettings
 TagSettings DefaultTags(TextEncoding encoding);
 
 // Writes the page for `list` (with tags in the encoding of its bytes) to `fileName`. The file is replaced
-// only once the whole page is written; on failure JishoError is raised and an existing file of that name
+// only once the whole page is written; on failure FileError is raised and an existing file of that name
 // stays as it was.
 void WritePage(const std::filesystem::path &fileName, const WordList &list, const TagSettings &tags);

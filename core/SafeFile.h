@@ -23,13 +23,13 @@
 // cut to the new length and forced to the disk. Only a crash or a failed
 // write part-way through can then leave a page partly new.
 //
-// Raises JishoError, naming `target`, when the file cannot be written.
+// Raises FileError, naming `target`, when the file cannot be written.
 //
 // One of the places where the core talks to the operating system directly.
 void WriteFileSafely(const std::filesystem::path &target, std::span<const std::string_view> pieces);
 
 // Writes `pieces` to standard output as they are, in gather writes where the
 // system has them, with no copy of the bytes; a non-blocking pipe is waited
-// for. Raises JishoError naming `shown` when not all of them reach it (a full
+// for. Raises FileError naming `shown` when not all of them reach it (a full
 // disk, a closed pipe).
 void WriteToStandardOutput(std::span<const std::string_view> pieces, const std::filesystem::path &shown);

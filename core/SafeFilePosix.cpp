@@ -6,7 +6,7 @@
 #include "core/FileFailure.h"
 #include "core/GatherWrite.h"
 #include "core/InPlaceWrite.h"
-#include "core/JishoError.h"
+#include "core/FileError.h"
 #include "core/PageLinks.h"
 #include "core/TemporaryName.h"
 
@@ -72,11 +72,11 @@ class Replacement {
     {
         if (target_.exists) {
             if (S_ISDIR(target_.status.st_mode))
-                throw JishoError(jisho_message::kIsFolder, shown_);
+                throw FileError(reasons::kIsFolder, shown_);
             // A pipe or a device is no page to replace: opening one could wait
             // forever, and renaming over it would remove it.
             if (!S_ISREG(target_.status.st_mode))
-                throw JishoError(jisho_message::kNotAFile, shown_);
+                throw FileError(reasons::kNotAFile, shown_);
             openPage();
         }
         fs::path folder = target_.path.parent_path();
@@ -125,7 +125,7 @@ class Replacement {
         if (::fstat(page_.get(), &target_.status) != 0)
             FailOpen(errno, target_.path, shown_);
         if (!S_ISREG(target_.status.st_mode))
-            throw JishoError(jisho_message::kNotAFile, shown_);
+            throw FileError(reasons::kNotAFile, shown_);
         mode_ = target_.status.st_mode & 07777;
     }
 
@@ -289,6 +289,6 @@ void WriteFileSafely(const fs::path &target, std::span<const std::string_view> p
 {
     // An empty name names no file; the folder must not take the page's bytes.
     if (target.empty())
-        throw JishoError(jisho_message::kFileNotFound, target);
+        throw FileError(reasons::kFileNotFound, target);
     Replacement(target, pieces).run();
 }

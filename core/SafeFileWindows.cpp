@@ -3,7 +3,7 @@
 #include "core/SafeFile.h"
 
 #include "core/FileFailure.h"
-#include "core/JishoError.h"
+#include "core/FileError.h"
 #include "core/TemporaryName.h"
 
 #include <algorithm>
@@ -133,10 +133,10 @@ void WriteFileSafely(const fs::path &target, std::span<const std::string_view> p
     const fs::file_status status = fs::status(path, ec);
     const bool exists = fs::exists(status);
     if (fs::is_directory(status))
-        throw JishoError(jisho_message::kIsFolder, target);
+        throw FileError(reasons::kIsFolder, target);
     if (exists) {
         if (!fs::is_regular_file(status))
-            throw JishoError(jisho_message::kNotAFile, target);
+            throw FileError(reasons::kNotAFile, target);
         // Replacing a file needs no write access to it; ask for it anyway.
         FileHandle probe(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -3,7 +3,7 @@
 #include "core/ByteBuffer.h"
 #include "core/FileIdentity.h"
 #include "core/FileDescriptor.h"
-#include "core/JishoError.h"
+#include "core/FileError.h"
 #include "core/ReadingForms.h"
 #include "core/ShiftJis.h"
 #include "core/TextEncoding.h"
@@ -468,7 +468,7 @@ template <typename Load> WordList ReportingMemory(const fs::path &name, Load &&l
     try {
         return load();
     } catch (const std::bad_alloc &) {
-        throw JishoError(jisho_message::kOutOfMemory, name);
+        throw FileError(reasons::kOutOfMemory, name);
     }
 }
 
@@ -550,15 +550,15 @@ void WaitForWriter(int fd, const fs::path &name)
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
-            throw JishoError(jisho_message::kPipeSilent, name);
+            throw FileError(reasons::kPipeSilent, name);
         pollfd waiting{fd, POLLIN, 0};
         const int ready = ::poll(&waiting, 1, static_cast<int>(left.count()));
         if (ready > 0)
             return;
         if (ready == 0)
-            throw JishoError(jisho_message::kPipeSilent, name);
+            throw FileError(reasons::kPipeSilent, name);
         if (errno != EINTR)
-            throw JishoError(jisho_message::kReadFailed, name);
+            throw FileError(reasons::kReadFailed, name);
     }
 }
 
@@ -589,7 +589,7 @@ void ReadAll(int fd, Loader &loader, const fs::path &name)
                 WaitForInput(fd);
                 continue;
             }
-            throw JishoError(errno == EISDIR ? jisho_message::kIsFolder : jisho_message::kReadFailed, name);
+            throw FileError(errno == EISDIR ? reasons::kIsFolder : reasons::kReadFailed, name);
         }
         if (count == 0 || !loader.take(static_cast<std::size_t>(count)))
             break;
@@ -605,18 +605,18 @@ WordList ReadWordListFile(const fs::path &fileName, EncodingChoice encoding)
         errno = 0;
         const FileDescriptor file(OpenForReading(fileName));
         if (const int error = errno; file.get() < 0) // a socket has nothing to open: ENXIO
-            throw JishoError(error == ENXIO ? jisho_message::kNotAWordListFile
+            throw FileError(error == ENXIO ? reasons::kNotAWordListFile
                                             : ReasonForOpenError(error, fileName),
                              fileName);
         FileStatus status{};
         if (StatusOf(file.get(), status) != 0)
-            throw JishoError(jisho_message::kReadFailed, fileName);
+            throw FileError(reasons::kReadFailed, fileName);
         if (IsFolder(status))
-            throw JishoError(jisho_message::kIsFolder, fileName);
+            throw FileError(reasons::kIsFolder, fileName);
         if (IsPipe(status))
             WaitForWriter(file.get(), fileName);
         else if (!IsRegular(status)) // a device or a socket may never end
-            throw JishoError(jisho_message::kNotAWordListFile, fileName);
+            throw FileError(reasons::kNotAWordListFile, fileName);
         ReadBlocking(file.get());
 
         Loader loader(IsRegular(status) ? static_cast<std::size_t>(status.st_size) : 0, encoding);
@@ -634,9 +634,9 @@ WordList ReadWordListStandardInput(EncodingChoice encoding)
 #endif
         FileStatus status{};
         if (StatusOf(0, status) != 0)
-            throw JishoError(jisho_message::kReadFailed, name);
+            throw FileError(reasons::kReadFailed, name);
         if (IsFolder(status))
-            throw JishoError(jisho_message::kIsFolder, name);
+            throw FileError(reasons::kIsFolder, name);
         Loader loader(IsRegular(status) ? static_cast<std::size_t>(status.st_size) : 0, encoding);
         ReadAll(0, loader, name);
         return loader.finish({WordListSource::Kind::StandardInput, {}, IdentityOfOpenFile(0)});
@@ -652,7 +652,7 @@ WordList ReadWordList(std::istream &in, std::size_t blockSize, EncodingChoice en
             const std::span<char> room = loader.room(blockSize);
             in.read(room.data(), static_cast<std::streamsize>(room.size()));
             if (in.bad())
-                throw JishoError(jisho_message::kReadFailed, {});
+                throw FileError(reasons::kReadFailed, {});
             if (!loader.take(static_cast<std::size_t>(in.gcount())))
                 break;
         }

@@ -26,7 +26,7 @@ inline constexpr std::size_t kReadBlockSize = std::size_t{2} << 20;
 // of three or four bytes are UTF-8, and anything else is Shift_JIS. `encoding`
 // may fix it instead.
 //
-// Every load returns the list sorted, or raises JishoError and returns nothing.
+// Every load returns the list sorted, or raises FileError and returns nothing.
 
 // Loads the named word list: a file or a named pipe. Anything else (a device,
 // a socket, a folder) is refused, and so is a pipe whose writer does not come

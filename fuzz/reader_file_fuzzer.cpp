@@ -5,7 +5,7 @@
 #include "FuzzCheck.h"
 #include "TempDir.h"
 
-#include "core/JishoError.h"
+#include "core/FileError.h"
 #include "core/WordListReader.h"
 
 #include <algorithm>
@@ -34,7 +34,7 @@ namespace {
 // One load's result.
 struct Load {
     WordList list;
-    std::string failure; // the reason of a JishoError, if the load raised one
+    std::string failure; // the reason of a FileError, if the load raised one
 };
 
 template <typename Read> Load load(Read &&read)
@@ -42,7 +42,7 @@ template <typename Read> Load load(Read &&read)
     Load result;
     try {
         result.list = read();
-    } catch (const JishoError &e) {
+    } catch (const FileError &e) {
         result.failure = e.reason();
     }
     return result;

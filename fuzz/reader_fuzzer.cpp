@@ -4,7 +4,7 @@
 
 #include "FuzzCheck.h"
 
-#include "core/JishoError.h"
+#include "core/FileError.h"
 #include "core/ReadingForms.h"
 #include "core/ShiftJis.h"
 #include "core/WordListReader.h"
@@ -35,7 +35,7 @@ Load readStream(std::string_view input, std::size_t blockSize,
     Load load{ReadWordList(in, blockSize, encoding), {}};
     for (LoadNotice notice : load.list.notices())
         if (notice == LoadNotice::TooManyEntries)
-            load.messages.push_back(jisho_message::kTooManyEntries);
+            load.messages.push_back(reasons::kTooManyEntries);
     return load;
 }
 
@@ -78,7 +78,7 @@ Load model(std::string_view input)
             continue;
         }
         if (fields->size() == kMaxEntries + 1) {
-            load.messages.push_back(jisho_message::kTooManyEntries);
+            load.messages.push_back(reasons::kTooManyEntries);
             break;
         }
         Fields &entry = fields->emplace_back();

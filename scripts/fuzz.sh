@@ -29,7 +29,7 @@ for target in reader reader_file yomi html encoding; do
     # The file entry point is worth inputs past its read block.
     [ "$target" = reader_file ] && length=(-max_len=4194304)
     if ! UBSAN_OPTIONS=print_stacktrace=1 "build-fuzz/fuzz/${target}_fuzzer" "$scratch/$target" "${length[@]}" \
-        -dict=fuzz/jisho.dict -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
+        -dict=fuzz/wordlist.dict -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
         -artifact_prefix="$findings/$target-"; then
         failed+=("$target")
     fi

@@ -1,6 +1,6 @@
 #include "ui/MainWindow.h"
 
-#include "core/JishoError.h"
+#include "core/FileError.h"
 #include "core/PageWriter.h"
 #include "core/WordListReader.h"
 #include "text/FilePath.h"
@@ -80,7 +80,7 @@ QLineEdit *NewEdit(QWidget *parent, const QString &text, QRect geometry)
 // file's own name. The whole message, with the full path, is its tool tip.
 QString ShortFailureText(const std::exception &failure)
 {
-    const auto *fileFailure = dynamic_cast<const JishoError *>(&failure);
+    const auto *fileFailure = dynamic_cast<const FileError *>(&failure);
     if (!fileFailure)
         return QString::fromUtf8(failure.what());
     const std::filesystem::path name = fileFailure->file().filename();
@@ -282,7 +282,7 @@ bool MainWindow::loadWordList(const QString &fileName, Reporting reporting)
     // disk may replace the list.
     for (LoadNotice notice : loaded->notices())
         if (notice == LoadNotice::TooManyEntries)
-            reportError(QString::fromUtf8(jisho_message::kTooManyEntries), reporting);
+            reportError(QString::fromUtf8(reasons::kTooManyEntries), reporting);
     QString status = QString::number(loaded->size()) + QStringLiteral("語 読み込みました");
     if (loaded->encoding() != TextEncoding::ShiftJis)
         status += QStringLiteral(" (%1)").arg(QString::fromUtf8(EncodingName(loaded->encoding())));
@@ -320,7 +320,7 @@ void MainWindow::reportFailure(const std::exception &failure, Reporting reportin
     if (reporting == Reporting::Boxes)
         ShowFailureBox(this, failure);
     else
-        statusMessage_->setMessage(ShortFailureText(failure), QString::fromUtf8(failure.what()));
+        statusMessage_->setMessage(ShortFailureText(failure), FailureText(failure));
 }
 
 void MainWindow::reportError(const QString &text, Reporting reporting)
@@ -369,7 +369,7 @@ bool MainWindow::writePageTo(const QString &fileName, Reporting reporting)
     const std::filesystem::path page = ToPath(fileName);
     if (list_ && IsSameFile(page, *list_)) {
         // Writing there would replace the word list with its own page.
-        reportFailure(JishoError(jisho_message::kSameAsWordList, page), reporting);
+        reportFailure(FileError(reasons::kSameAsWordList, page), reporting);
         return false;
     }
     const TextEncoding encoding = pageEncoding();

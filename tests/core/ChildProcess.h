@@ -3,7 +3,7 @@
 // Faults that need a process of their own: each runs in a child, which reports
 // back what it met, so that limits, lost privileges and armed faults never
 // touch the test runner.
-#include "core/JishoError.h"
+#include "core/FileError.h"
 
 #include <functional>
 #include <string>
@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 // Runs `work` in a child and returns what it reported: the reason of the
-// JishoError it caught, what `work` returned ("ok", "skip: why"...), or
+// FileError it caught, what `work` returned ("ok", "skip: why"...), or
 // "child died".
 inline std::string inChild(const std::function<std::string()> &work)
 {
@@ -24,7 +24,7 @@ inline std::string inChild(const std::function<std::string()> &work)
         std::string report;
         try {
             report = work();
-        } catch (const JishoError &e) {
+        } catch (const FileError &e) {
             report = e.reason();
         } catch (const std::exception &e) {
             report = std::string("other error: ") + e.what();

@@ -1,6 +1,6 @@
 // Faults that need a process of their own (POSIX only): a full disk, and a
 // user without permission.
-#include "core/JishoError.h"
+#include "core/FileError.h"
 #include "core/PageWriter.h"
 #include "core/WordListReader.h"
 
@@ -38,7 +38,7 @@ TEST(DiskFull, OutputFailsAndLeavesTheEarlierPage)
         WritePage(dir / "page.html", WordList({big}, nullptr), TagSettings{});
         return std::string("ok");
     });
-    EXPECT_EQ(reason, jisho_message::kTooLarge);
+    EXPECT_EQ(reason, reasons::kTooLarge);
     EXPECT_EQ(readBytes(dir / "page.html"), "earlier page");
     EXPECT_EQ(dir.countEntries(), 1u) << "no temporary file stays behind";
 }
@@ -77,7 +77,7 @@ TEST_P(NoPermissionTest, ReportsNoAccessAndLosesNothing)
     });
     if (reason.starts_with("skip: "))
         GTEST_SKIP() << reason.substr(6);
-    EXPECT_EQ(reason, jisho_message::kNoAccess);
+    EXPECT_EQ(reason, reasons::kNoAccess);
     EXPECT_EQ(readBytes(dir / "readonly.html"), "earlier page");
     EXPECT_EQ(dir.countEntries(), 3u) << "no temporary file stays behind";
     EXPECT_TRUE(fs::is_empty(dir / "locked"));
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         InPlaceCase{"OwnPageInStickyFolder", kSticky, true, true, kOwnerWrites, nullptr},
         InPlaceCase{"NewPageInStickyFolder", kSticky, false, false, fs::perms::none, nullptr},
         InPlaceCase{"OthersReadOnlyPageInStickyFolder", kSticky, true, false, kOwnerWrites,
-                    jisho_message::kNoAccess}),
+                    reasons::kNoAccess}),
     [](const testing::TestParamInfo<InPlaceCase> &info) { return info.param.name; });
 
 struct ReadOnlyDiskCase {
@@ -213,7 +213,7 @@ TEST_P(ReadOnlyDiskTest, SaysTheDiskIsReadOnly)
         try {
             WritePage(disk / "page.html", WordList(), TagSettings{});
             return std::string("ok");
-        } catch (const JishoError &e) {
+        } catch (const FileError &e) {
             std::size_t names = 0;
             for ([[maybe_unused]] const auto &entry : fs::directory_iterator(disk))
                 ++names;
@@ -222,7 +222,7 @@ TEST_P(ReadOnlyDiskTest, SaysTheDiskIsReadOnly)
     });
     if (report.starts_with("skip: "))
         GTEST_SKIP() << report.substr(6);
-    EXPECT_EQ(report, std::string(jisho_message::kReadOnlyDisk) +
+    EXPECT_EQ(report, std::string(reasons::kReadOnlyDisk) +
                           (GetParam().earlierPage ? "|earlier page|1" : "||0"));
 }
 
@@ -242,8 +242,8 @@ TEST(Pipe, OutputOntoAPipeIsRefused)
     try {
         WritePage(pipe, WordList(), TagSettings{});
         FAIL() << "writing onto a pipe should fail";
-    } catch (const JishoError &e) {
-        EXPECT_STREQ(e.reason().c_str(), jisho_message::kNotAFile);
+    } catch (const FileError &e) {
+        EXPECT_STREQ(e.reason().c_str(), reasons::kNotAFile);
     }
     EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
     EXPECT_EQ(dir.countEntries(), 1u);

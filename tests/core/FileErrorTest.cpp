@@ -1,6 +1,6 @@
 // Real files and folders: what the user sees when a file cannot be read or
 // written, and that nothing is lost when it happens.
-#include "core/JishoError.h"
+#include "core/FileError.h"
 #include "core/PageWriter.h"
 #include "core/WordListReader.h"
 
@@ -43,9 +43,10 @@ TEST_P(ReadFailureTest, Reports)
     try {
         ReadWordListFile(input);
         FAIL() << "the load should have failed";
-    } catch (const JishoError &e) {
+    } catch (const FileError &e) {
         EXPECT_STREQ(e.reason().c_str(), GetParam().reason);
-        EXPECT_EQ(std::string(e.what()), std::string(GetParam().reason) + "\n" + DisplayName(input));
+        EXPECT_EQ(e.file(), input);
+        EXPECT_EQ(std::string(e.what()), DisplayName(input) + ": " + GetParam().reason);
     }
 }
 
@@ -57,17 +58,17 @@ std::vector<ReadFailure> readFailures()
         ReadFailure{"MissingJapaneseFile", [](const TempDir &d) { return d / kJapaneseFile; },
                     "ﾌｧｲﾙが見つかりません"},
         ReadFailure{"MissingFolder", [](const TempDir &d) { return d / "no folder" / "words.txt"; },
-                    jisho_message::kFolderNotFound},
+                    reasons::kFolderNotFound},
         ReadFailure{"FolderGiven",
                     [](const TempDir &d) {
                         fs::create_directory(d / kJapaneseFolder);
                         return d / kJapaneseFolder;
                     },
-                    jisho_message::kIsFolder}};
+                    reasons::kIsFolder}};
 #ifdef __linux__
     // Opens fine, then fails at the first read.
     cases.push_back({"ReadErrorAfterOpen", [](const TempDir &) { return fs::path("/proc/self/mem"); },
-                     jisho_message::kReadFailed});
+                     reasons::kReadFailed});
 #endif
     return cases;
 }
@@ -108,7 +109,7 @@ TEST_P(WriteFailureTest, ReportsAndLeavesNothingBehind)
     try {
         WritePage(output, WordList(), TagSettings{});
         FAIL() << "the output should have failed";
-    } catch (const JishoError &e) {
+    } catch (const FileError &e) {
         EXPECT_STREQ(e.reason().c_str(), GetParam().reason);
     }
     EXPECT_EQ(readBytes(dir / "existing.html"), "the user's earlier page");
@@ -120,13 +121,13 @@ INSTANTIATE_TEST_SUITE_P(Files, WriteFailureTest,
                                                       [](const TempDir &d) {
                                                           return d / "no folder" / "page.html";
                                                       },
-                                                      jisho_message::kFolderNotFound},
+                                                      reasons::kFolderNotFound},
                                          WriteFailure{"FolderGiven",
                                                       [](const TempDir &d) {
                                                           fs::create_directory(d / "folder.html");
                                                           return d / "folder.html";
                                                       },
-                                                      jisho_message::kIsFolder}),
+                                                      reasons::kIsFolder}),
                          [](const testing::TestParamInfo<WriteFailure> &info) { return info.param.name; });
 
 TEST(WritePageFile, JapaneseNamesWrite)

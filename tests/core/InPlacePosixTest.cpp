@@ -2,7 +2,7 @@
 // happen on a shared machine: a full disk, writers at the same time, links
 // planted by other users. Each case runs in child processes, as an ordinary
 // user where that matters; the cases need root to stage and skip without it.
-#include "core/JishoError.h"
+#include "core/FileError.h"
 #include "core/PageWriter.h"
 
 #include "ChildProcess.h"
@@ -89,7 +89,7 @@ TEST_P(FullDiskInPlaceTest, FailsBeforeTouchingTheEarlierPage)
         std::string outcome = "ok";
         try {
             WritePage(page, WordList({entry}, nullptr), TagSettings{});
-        } catch (const JishoError &e) {
+        } catch (const FileError &e) {
             outcome = e.reason();
         }
         const std::string after = readBytes(page);
@@ -105,9 +105,9 @@ TEST_P(FullDiskInPlaceTest, FailsBeforeTouchingTheEarlierPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Disks, FullDiskInPlaceTest,
-                         testing::Values(FullDiskCase{"RoomReserved", true, 200000, jisho_message::kDiskFull},
+                         testing::Values(FullDiskCase{"RoomReserved", true, 200000, reasons::kDiskFull},
                                          FullDiskCase{"FreeSpaceChecked", false, 200000,
-                                                      jisho_message::kDiskFull},
+                                                      reasons::kDiskFull},
                                          FullDiskCase{"ShorterPageCutsTheEarlierOne", true, 8000, nullptr}),
                          [](const testing::TestParamInfo<FullDiskCase> &info) { return info.param.name; });
 
@@ -237,13 +237,13 @@ INSTANTIATE_TEST_SUITE_P(
     Links, SharedFolderLinkTest,
     testing::Values(
         LinkOwnerCase{
-            "OthersLinkInSharedFolder", 01777, kRoot, {kNobody}, false, jisho_message::kUntrustedLink},
+            "OthersLinkInSharedFolder", 01777, kRoot, {kNobody}, false, reasons::kUntrustedLink},
         LinkOwnerCase{"OthersLinkFurtherAlongTheChain",
                       01777,
                       kRoot,
                       {kRoot, kNobody},
                       false,
-                      jisho_message::kUntrustedLink},
+                      reasons::kUntrustedLink},
         LinkOwnerCase{"OwnLinkInSharedFolder", 01777, kRoot, {kRoot}, false, nullptr},
         LinkOwnerCase{"FolderOwnersLink", 01777, kNobody, {kNobody}, false, nullptr},
         LinkOwnerCase{"OrdinaryUsersOwnLink", 01777, kRoot, {kNobody}, true, nullptr},

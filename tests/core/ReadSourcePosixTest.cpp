@@ -1,7 +1,7 @@
 // What a word list may be read from (POSIX only): files and named pipes load;
 // devices and sockets, which may never end, are refused; a pipe whose writer
 // never comes gives up within seconds; and running out of memory is reported.
-#include "core/JishoError.h"
+#include "core/FileError.h"
 #include "core/WordListReader.h"
 
 #include "ChildProcess.h"
@@ -37,7 +37,7 @@ class ReadSourceTest : public testing::Test {
         try {
             load();
             return "loaded";
-        } catch (const JishoError &e) {
+        } catch (const FileError &e) {
             return e.reason();
         }
     }
@@ -91,12 +91,12 @@ fs::path socketIn(const TempDir &dir)
 INSTANTIATE_TEST_SUITE_P(
     Sources, RefusedSourceTest,
     testing::Values(RefusedSource{"EndlessDevice", [](const TempDir &) { return fs::path("/dev/zero"); },
-                                  jisho_message::kNotAWordListFile},
+                                  reasons::kNotAWordListFile},
                     // Empty, but a device all the same: refused like the others.
                     RefusedSource{"EmptyDevice", [](const TempDir &) { return fs::path("/dev/null"); },
-                                  jisho_message::kNotAWordListFile},
-                    RefusedSource{"Socket", socketIn, jisho_message::kNotAWordListFile},
-                    RefusedSource{"PipeWithoutWriter", fifoIn, jisho_message::kPipeSilent}),
+                                  reasons::kNotAWordListFile},
+                    RefusedSource{"Socket", socketIn, reasons::kNotAWordListFile},
+                    RefusedSource{"PipeWithoutWriter", fifoIn, reasons::kPipeSilent}),
     [](const testing::TestParamInfo<RefusedSource> &info) { return info.param.name; });
 
 // Several blocks through a pipe, whose size nobody knows beforehand, load the
@@ -233,12 +233,12 @@ TEST_P(OutOfMemoryTest, SaysSo)
         std::string reason = "loaded";
         try {
             GetParam().load(dir_);
-        } catch (const JishoError &e) {
+        } catch (const FileError &e) {
             reason = e.reason();
         }
         return reason;
     });
-    EXPECT_EQ(report, jisho_message::kOutOfMemory);
+    EXPECT_EQ(report, reasons::kOutOfMemory);
 #endif
 }
 

@@ -1,6 +1,6 @@
 // Page names that lead elsewhere or run long: links are written through and
 // stay links, loops are refused, and any valid name can be written.
-#include "core/JishoError.h"
+#include "core/FileError.h"
 #include "core/PageWriter.h"
 
 #include "LoadedWords.h"
@@ -45,7 +45,7 @@ TEST_P(LinkTest, WritesWhereTheLinkLeadsAndKeepsIt)
     try {
         WritePage(name, words_, TagSettings{});
         EXPECT_EQ(c.reason, nullptr) << "the page was written";
-    } catch (const JishoError &e) {
+    } catch (const FileError &e) {
         EXPECT_STREQ(e.reason().c_str(), c.reason ? c.reason : "(no error)");
         EXPECT_EQ(e.file(), name);
     }
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkTest,
                                                       fs::create_symlink("missing/new.html", d / "link.html");
                                                       return d / "link.html";
                                                   },
-                                                  jisho_message::kFolderNotFound,
+                                                  reasons::kFolderNotFound,
                                                   nullptr,
                                                   {"link.html"}},
                                          LinkCase{"Loop",
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkTest,
                                                       fs::create_symlink("a.html", d / "b.html");
                                                       return d / "a.html";
                                                   },
-                                                  jisho_message::kLinkLoop,
+                                                  reasons::kLinkLoop,
                                                   nullptr,
                                                   {"a.html", "b.html"}},
                                          LinkCase{"LinkToItself",
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkTest,
                                                       fs::create_symlink("a.html", d / "a.html");
                                                       return d / "a.html";
                                                   },
-                                                  jisho_message::kLinkLoop,
+                                                  reasons::kLinkLoop,
                                                   nullptr,
                                                   {"a.html"}},
                                          LinkCase{"LoopInTheFolder",
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkTest,
                                                       fs::create_symlink("pages", d / "pages");
                                                       return d / "pages" / "page.html";
                                                   },
-                                                  jisho_message::kLinkLoop,
+                                                  reasons::kLinkLoop,
                                                   nullptr,
                                                   {"pages"}}),
                          [](const testing::TestParamInfo<LinkCase> &info) { return info.param.name; });

@@ -1,7 +1,7 @@
 // The page's way to the disk, watched and broken one system call at a time:
 // the order that makes a replace survive a power cut, every error branch, and
 // a process killed in mid-write.
-#include "core/JishoError.h"
+#include "core/FileError.h"
 #include "core/PageWriter.h"
 
 #include "ChildProcess.h"
@@ -183,49 +183,49 @@ TEST_P(WriterFaultTest, ReportsAndLeavesAWholePage)
 INSTANTIATE_TEST_SUITE_P(
     Faults, WriterFaultTest,
     testing::Values(
-        FaultCase{"WriteError", true, {{Call::Writev, EIO}}, jisho_message::kWriteFailed, PageAfter::Earlier},
+        FaultCase{"WriteError", true, {{Call::Writev, EIO}}, reasons::kWriteFailed, PageAfter::Earlier},
         FaultCase{
-            "WriteErrorLater", false, {{Call::Writev, EIO, 1}}, jisho_message::kWriteFailed, PageAfter::None},
-        FaultCase{"DiskFull", true, {{Call::Writev, ENOSPC}}, jisho_message::kDiskFull, PageAfter::Earlier},
+            "WriteErrorLater", false, {{Call::Writev, EIO, 1}}, reasons::kWriteFailed, PageAfter::None},
+        FaultCase{"DiskFull", true, {{Call::Writev, ENOSPC}}, reasons::kDiskFull, PageAfter::Earlier},
         FaultCase{
-            "QuotaReached", true, {{Call::Writev, EDQUOT}}, jisho_message::kDiskFull, PageAfter::Earlier},
-        FaultCase{"FileTooLarge", false, {{Call::Writev, EFBIG}}, jisho_message::kTooLarge, PageAfter::None},
+            "QuotaReached", true, {{Call::Writev, EDQUOT}}, reasons::kDiskFull, PageAfter::Earlier},
+        FaultCase{"FileTooLarge", false, {{Call::Writev, EFBIG}}, reasons::kTooLarge, PageAfter::None},
         FaultCase{
-            "SyncError", true, {{Call::SyncFile, EIO}}, jisho_message::kWriteFailed, PageAfter::Earlier},
+            "SyncError", true, {{Call::SyncFile, EIO}}, reasons::kWriteFailed, PageAfter::Earlier},
         FaultCase{"SyncErrorOnNewPage",
                   false,
                   {{Call::SyncFile, EIO}},
-                  jisho_message::kWriteFailed,
+                  reasons::kWriteFailed,
                   PageAfter::None},
         FaultCase{
-            "CloseError", true, {{Call::CloseFile, EIO}}, jisho_message::kWriteFailed, PageAfter::Earlier},
+            "CloseError", true, {{Call::CloseFile, EIO}}, reasons::kWriteFailed, PageAfter::Earlier},
         FaultCase{"CloseErrorOnNewPage",
                   false,
                   {{Call::CloseFile, EIO}},
-                  jisho_message::kWriteFailed,
+                  reasons::kWriteFailed,
                   PageAfter::None},
-        FaultCase{"LinkDiskFull", false, {{Call::Link, ENOSPC}}, jisho_message::kDiskFull, PageAfter::None},
+        FaultCase{"LinkDiskFull", false, {{Call::Link, ENOSPC}}, reasons::kDiskFull, PageAfter::None},
         FaultCase{"LinkDiskFullOverEarlier",
                   true,
                   {{Call::Link, ENOSPC}},
-                  jisho_message::kDiskFull,
+                  reasons::kDiskFull,
                   PageAfter::Earlier},
         FaultCase{
-            "RenameError", true, {{Call::Rename, EIO}}, jisho_message::kWriteFailed, PageAfter::Earlier},
+            "RenameError", true, {{Call::Rename, EIO}}, reasons::kWriteFailed, PageAfter::Earlier},
         FaultCase{"CreateOnReadOnlyDisk",
                   false,
                   {{Call::CreateUnnamed, EROFS}},
-                  jisho_message::kReadOnlyDisk,
+                  reasons::kReadOnlyDisk,
                   PageAfter::None},
         FaultCase{"CreateDiskFull",
                   false,
                   {{Call::CreateUnnamed, ENOSPC}},
-                  jisho_message::kDiskFull,
+                  reasons::kDiskFull,
                   PageAfter::None},
         // The replaced page is in place; whether the folder's change is on the
         // disk nobody can say, so the user hears of it.
         FaultCase{
-            "FolderSyncError", true, {{Call::SyncFolder, EIO}}, jisho_message::kWriteFailed, PageAfter::New},
+            "FolderSyncError", true, {{Call::SyncFolder, EIO}}, reasons::kWriteFailed, PageAfter::New},
         FaultCase{"FolderCannotBeSynced", true, {{Call::SyncFolder, EINVAL}}, nullptr, PageAfter::New},
         // Ways round that end in a whole page.
         FaultCase{"ShortWrites", false, {{.call = Call::Writev, .writeSome = 7}}, nullptr, PageAfter::New},
@@ -246,14 +246,14 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"FolderRefusesNewFileForNewPage",
                   false,
                   {{Call::CreateUnnamed, EACCES}},
-                  jisho_message::kNoAccess,
+                  reasons::kNoAccess,
                   PageAfter::None},
         // Written in place, the page can only be as whole as the write was;
         // a full disk shows before a byte of it changes.
         FaultCase{"InPlaceNoRoom",
                   true,
                   {{Call::CreateUnnamed, EACCES}, {Call::Reserve, ENOSPC}},
-                  jisho_message::kDiskFull,
+                  reasons::kDiskFull,
                   PageAfter::Earlier},
         FaultCase{"InPlaceRoomCannotBeReserved",
                   true,
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"InPlaceLockError",
                   true,
                   {{Call::CreateUnnamed, EACCES}, {Call::Lock, EIO}},
-                  jisho_message::kWriteFailed,
+                  reasons::kWriteFailed,
                   PageAfter::Earlier},
         FaultCase{"InPlaceWithoutLocks",
                   true,
@@ -273,17 +273,17 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"InPlaceTruncateError",
                   true,
                   {{Call::CreateUnnamed, EACCES}, {Call::Truncate, EIO}},
-                  jisho_message::kWriteFailed,
+                  reasons::kWriteFailed,
                   PageAfter::New},
         FaultCase{"InPlaceDiskFull",
                   true,
                   {{Call::CreateUnnamed, EACCES}, {Call::Writev, ENOSPC, 1}},
-                  jisho_message::kDiskFull,
+                  reasons::kDiskFull,
                   PageAfter::Partial},
         FaultCase{"InPlaceSyncError",
                   true,
                   {{Call::Rename, EPERM}, {Call::SyncFile, EIO, 1}},
-                  jisho_message::kWriteFailed,
+                  reasons::kWriteFailed,
                   PageAfter::New}),
     [](const testing::TestParamInfo<FaultCase> &info) { return info.param.name; });
 

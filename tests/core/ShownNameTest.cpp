@@ -1,7 +1,7 @@
 // File names in messages: any bytes can be shown, and two different names
 // never look the same.
 #include "core/ShownName.h"
-#include "core/JishoError.h"
+#include "core/FileError.h"
 
 #include <gtest/gtest.h>
 

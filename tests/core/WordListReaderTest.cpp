@@ -1,5 +1,5 @@
 #include "core/WordListReader.h"
-#include "core/JishoError.h"
+#include "core/FileError.h"
 #include "core/ReadingForms.h"
 
 #include "Sjis.h"
@@ -234,8 +234,8 @@ TEST(Reader, ReadErrorReachesTheCaller)
     try {
         ReadWordList(in, 4);
         FAIL() << "a read error must reach the caller";
-    } catch (const JishoError &e) {
-        EXPECT_EQ(e.reason(), jisho_message::kReadFailed);
+    } catch (const FileError &e) {
+        EXPECT_EQ(e.reason(), reasons::kReadFailed);
     }
 }
 

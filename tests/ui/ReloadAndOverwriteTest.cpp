@@ -3,7 +3,7 @@
 #include "EditLoop.h"
 #include "WindowControls.h"
 
-#include "core/JishoError.h"
+#include "core/FileError.h"
 #include "ui/HeadwordListWindow.h"
 
 #include <QAction>
@@ -74,8 +74,8 @@ class ReloadAndOverwriteTest : public QObject {
     {
         QTest::addColumn<bool>("madeAFolder");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("word list removed") << false << QString::fromUtf8(jisho_message::kFileNotFound);
-        QTest::newRow("word list made a folder") << true << QString::fromUtf8(jisho_message::kIsFolder);
+        QTest::newRow("word list removed") << false << QString::fromUtf8(reasons::kFileNotFound);
+        QTest::newRow("word list made a folder") << true << QString::fromUtf8(reasons::kIsFolder);
     }
     void failedReloadKeepsEverything()
     {
@@ -143,7 +143,7 @@ class ReloadAndOverwriteTest : public QObject {
         QTest::addColumn<QString>("boxStart");
         QTest::newRow("page made a folder") << u"folder"_s << QString() << QString();
         QTest::newRow("page loaded as the word list")
-            << u"loaded"_s << QString() << QString::fromUtf8(jisho_message::kSameAsWordList);
+            << u"loaded"_s << QString() << QString::fromUtf8(reasons::kSameAsWordList);
         QTest::newRow("tag Shift_JIS cannot hold") << u"tag"_s << u"ｴﾗｰ"_s << u"見出し語のタグに"_s;
     }
     void failedOverwriteShowsItsBox()

@@ -1,4 +1,4 @@
-#include "core/JishoError.h"
+#include "core/FileError.h"
 
 #include "core/ShownName.h"
 
@@ -15,8 +15,9 @@ std::string DisplayName(const std::filesystem::path &file)
 #endif
 }
 
-JishoError::JishoError(const std::string &reason, const std::filesystem::path &file)
-    : std::runtime_error(reason + "\n" + DisplayName(file)), reason_(reason), file_(file)
+FileError::FileError(const std::string &reason, const std::filesystem::path &file)
+    : std::runtime_error(file.empty() ? reason : DisplayName(file) + ": " + reason), reason_(reason),
+      file_(file)
 {
 }
 
@@ -25,33 +26,33 @@ const char *ReasonForOpenError(int errorNumber, const std::filesystem::path &fil
     namespace fs = std::filesystem;
     std::error_code ec;
     if (fs::is_directory(file, ec))
-        return jisho_message::kIsFolder;
+        return reasons::kIsFolder;
     switch (errorNumber) {
     case EACCES:
     case EPERM:
-        return jisho_message::kNoAccess;
+        return reasons::kNoAccess;
     case EROFS:
-        return jisho_message::kReadOnlyDisk;
+        return reasons::kReadOnlyDisk;
     case ELOOP:
-        return jisho_message::kLinkLoop;
+        return reasons::kLinkLoop;
     case EISDIR:
-        return jisho_message::kIsFolder;
+        return reasons::kIsFolder;
     case ENOSPC:
-        return jisho_message::kDiskFull;
+        return reasons::kDiskFull;
     case ENAMETOOLONG:
-        return jisho_message::kNameTooLong;
+        return reasons::kNameTooLong;
     case 0: // the stream did not say why: judge by the path alone
     case ENOENT:
     case ENOTDIR:
         if (const fs::path folder = file.parent_path(); !folder.empty() && !fs::is_directory(folder, ec))
-            return jisho_message::kFolderNotFound;
+            return reasons::kFolderNotFound;
         // A file that is there was refused for another reason, such as a
         // folder where no new file can be made (/proc).
         if (!fs::exists(file, ec))
-            return jisho_message::kFileNotFound;
-        return jisho_message::kOpenFailed;
+            return reasons::kFileNotFound;
+        return reasons::kOpenFailed;
     default:
-        return jisho_message::kOpenFailed;
+        return reasons::kOpenFailed;
     }
 }
 
@@ -62,17 +63,17 @@ const char *ReasonForWriteError(int errorNumber)
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-        return jisho_message::kDiskFull;
+        return reasons::kDiskFull;
     case EFBIG:
-        return jisho_message::kTooLarge;
+        return reasons::kTooLarge;
     case EACCES:
     case EPERM:
-        return jisho_message::kNoAccess;
+        return reasons::kNoAccess;
     case EROFS:
-        return jisho_message::kReadOnlyDisk;
+        return reasons::kReadOnlyDisk;
     case ENAMETOOLONG:
-        return jisho_message::kNameTooLong;
+        return reasons::kNameTooLong;
     default:
-        return jisho_message::kWriteFailed;
+        return reasons::kWriteFailed;
     }
 }

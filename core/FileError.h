@@ -4,11 +4,12 @@
 #include <stdexcept>
 #include <string>
 
-// A file the program could not read or write. what() is UTF-8 text fit to show
-// the user: the reason in Japanese, then the file name on its own line.
-class JishoError : public std::runtime_error {
+// A file the program could not read or write: the reason, one of the texts
+// below, and the file. Each program words it for its own reader; what() is
+// "NAME: reason", as a log line has it.
+class FileError : public std::runtime_error {
   public:
-    JishoError(const std::string &reason, const std::filesystem::path &file);
+    FileError(const std::string &reason, const std::filesystem::path &file);
 
     const std::string &reason() const noexcept { return reason_; }
     const std::filesystem::path &file() const noexcept { return file_; }
@@ -19,7 +20,7 @@ class JishoError : public std::runtime_error {
 };
 
 // The reasons, in the user's words.
-namespace jisho_message {
+namespace reasons {
 inline constexpr const char *kFileNotFound = "ﾌｧｲﾙが見つかりません";
 inline constexpr const char *kFolderNotFound = "フォルダが見つかりません";
 inline constexpr const char *kNoAccess = "ファイルにアクセスする権限がありません";
@@ -42,7 +43,7 @@ inline constexpr const char *kUntrustedLink =
     "誰でも書き込めるフォルダにある、他のユーザーのリンクなので、たどりませんでした";
 inline constexpr const char *kInputClosed = "閉じられているため読み込めません";
 inline constexpr const char *kOutputClosed = "閉じられているため書き込めません";
-} // namespace jisho_message
+} // namespace reasons
 
 // The reason that best explains a failed open or write of `file`, from the
 // system's error number and what the file system says about the path.
