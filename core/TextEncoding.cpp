@@ -1,6 +1,8 @@
 #include "core/TextEncoding.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 std::string_view EncodingName(TextEncoding encoding)
 {
@@ -26,7 +28,57 @@ std::optional<ByteOrderMark> FindByteOrderMark(std::string_view bytes)
     return std::nullopt;
 }
 
+Utf8Detector::Utf8Detector(Pass pass) : vector_(pass == Pass::Best && utf8check::VectorCheckAvailable()) {}
+
 void Utf8Detector::feed(std::string_view bytes)
+{
+    if (!vector_) {
+        feedScalar(bytes);
+        return;
+    }
+    if (failed_)
+        return;
+    auto p = reinterpret_cast<const unsigned char *>(bytes.data());
+    std::size_t size = bytes.size();
+    if (partialSize_ > 0) {
+        const std::size_t taken = std::min(size, utf8check::kBlock - partialSize_);
+        std::memcpy(partial_ + partialSize_, p, taken);
+        partialSize_ += taken;
+        p += taken;
+        size -= taken;
+        if (partialSize_ < utf8check::kBlock)
+            return;
+        utf8check::CheckBlocks(vectorState_, partial_, 1);
+        partialSize_ = 0;
+    }
+    const std::size_t blocks = size / utf8check::kBlock;
+    utf8check::CheckBlocks(vectorState_, p, blocks);
+    partialSize_ = size - blocks * utf8check::kBlock;
+    std::memcpy(partial_, p + blocks * utf8check::kBlock, partialSize_);
+    // Shift_JIS text is found out in its first block or so: no need to look further.
+    failed_ = std::any_of(std::begin(vectorState_.errors), std::end(vectorState_.errors),
+                          [](unsigned char e) { return e != 0; });
+}
+
+bool Utf8Detector::saysUtf8() const
+{
+    if (!vector_)
+        return valid_ && pending_ == 0 && longSequence_;
+    if (failed_)
+        return false;
+    // The bytes short of a block, then nothing: a sequence cut off at the end
+    // shows as one too short.
+    utf8check::VectorState state = vectorState_;
+    unsigned char last[utf8check::kBlock] = {};
+    std::memcpy(last, partial_, partialSize_);
+    utf8check::CheckBlocks(state, last, 1);
+    const bool valid =
+        std::all_of(std::begin(state.errors), std::end(state.errors), [](unsigned char e) { return e == 0; });
+    // In valid UTF-8 only the lead byte of three or four bytes is E0 or above.
+    return valid && state.highest >= 0xE0;
+}
+
+void Utf8Detector::feedScalar(std::string_view bytes)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = p + bytes.size();

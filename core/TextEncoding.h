@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Utf8CheckVector.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -31,11 +33,24 @@ std::optional<ByteOrderMark> FindByteOrderMark(std::string_view bytes);
 // no such sequence.
 class Utf8Detector {
   public:
+    // Best checks 32 bytes at a time on processors with AVX2; Scalar one at a
+    // time everywhere, so that tests can hold the two to the same answers.
+    enum class Pass { Best, Scalar };
+    explicit Utf8Detector(Pass pass = Pass::Best);
+
     void feed(std::string_view bytes);
     // Whether the bytes fed, ending where they end, read as UTF-8 text.
-    bool saysUtf8() const { return valid_ && pending_ == 0 && longSequence_; }
+    bool saysUtf8() const;
 
   private:
+    void feedScalar(std::string_view bytes);
+
+    bool vector_ = false;
+    bool failed_ = false; // the vector check found bytes that are no UTF-8
+    utf8check::VectorState vectorState_;
+    unsigned char partial_[utf8check::kBlock] = {}; // bytes short of a whole block
+    std::size_t partialSize_ = 0;
+
     bool valid_ = true;
     bool longSequence_ = false;
     int pending_ = 0;              // continuation bytes still due

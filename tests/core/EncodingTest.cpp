@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -209,6 +210,55 @@ TEST(Utf8Order, CharactersWithoutShiftJisComeLast)
         headwords.emplace_back(e.headword);
     EXPECT_EQ(headwords, (std::vector<std::string>{"0", "1", "2", "3"}));
     EXPECT_EQ(list.entries()[3].sortKey, "𠮷");
+}
+
+// The vector check and the byte-by-byte one agree on any bytes, however they
+// arrive: sequences cut at every offset, overlong forms, surrogates, code
+// points past U+10FFFF, and lists cut in the middle of a character.
+TEST(Utf8Detection, VectorAndScalarChecksAgree)
+{
+    std::mt19937 random(20261216);
+    const std::vector<std::string> pieces = {"a",
+                                             "\r\n",
+                                             "あ",
+                                             "ｱ",
+                                             "😀",
+                                             "\xC2\x80",
+                                             "\xDF\xBF",
+                                             "\xE0\xA0\x80",
+                                             "\xED\x9F\xBF",
+                                             "\xEF\xBF\xBF",
+                                             "\xF0\x90\x80\x80",
+                                             "\xF4\x8F\xBF\xBF",
+                                             "\xC0\x80",
+                                             "\xE0\x80\x80",
+                                             "\xED\xA0\x80",
+                                             "\xF4\x90\x80\x80",
+                                             "\xF5",
+                                             "\xFF",
+                                             "\x80",
+                                             "\xE3\x81",
+                                             "\xF0\x9F"};
+    int utf8 = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const std::size_t count = random() % 80;
+        // Mostly valid pieces, so that both answers come up.
+        for (std::size_t i = 0; i < count; ++i)
+            bytes += pieces[random() % 8 == 0 ? random() % pieces.size() : random() % 5];
+        Utf8Detector scalar(Utf8Detector::Pass::Scalar);
+        scalar.feed(bytes);
+        utf8 += scalar.saysUtf8();
+        for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{33}, bytes.size() + 1}) {
+            Utf8Detector best;
+            for (std::size_t at = 0; at < bytes.size(); at += chunk)
+                best.feed(std::string_view(bytes).substr(at, chunk));
+            ASSERT_EQ(best.saysUtf8(), scalar.saysUtf8())
+                << testing::PrintToString(bytes) << " in pieces of " << chunk;
+        }
+    }
+    EXPECT_GT(utf8, 300);
+    EXPECT_LT(utf8, 2700);
 }
 
 } // namespace
