@@ -393,20 +393,19 @@ std::optional<TagSettings> MainWindow::readTagSettings(TextEncoding encoding, Re
     struct TagEdit {
         QLineEdit *edit;
         std::string TagSettings::*field;
-        QString name;
     };
     const TagEdit tagEdits[] = {
-        {readingTagEdit_, &TagSettings::readingOpen, QStringLiteral("読みのタグ")},
-        {readingClosingTagEdit_, &TagSettings::readingClose, QStringLiteral("読みの閉じタグ")},
-        {headwordTagEdit_, &TagSettings::headwordOpen, QStringLiteral("見出し語のタグ")},
-        {headwordClosingTagEdit_, &TagSettings::headwordClose, QStringLiteral("見出し語の閉じタグ")},
+        {readingTagEdit_, &TagSettings::readingOpen},
+        {readingClosingTagEdit_, &TagSettings::readingClose},
+        {headwordTagEdit_, &TagSettings::headwordOpen},
+        {headwordClosingTagEdit_, &TagSettings::headwordClose},
     };
 
     TagSettings settings;
     for (const TagEdit &tag : tagEdits) {
         SjisBytes bytes = ToPageBytes(tag.edit->text(), encoding);
         if (!bytes.ok()) {
-            reportError(UnwritableTagMessage(tag.name, bytes.unencodable), reporting);
+            reportError(UnwritableTagMessage(TagName(tag.field), bytes.unencodable), reporting);
             if (reporting == Reporting::Boxes)
                 tag.edit->setFocus();
             return std::nullopt;
