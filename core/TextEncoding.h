@@ -41,6 +41,8 @@ class Utf8Detector {
     void feed(std::string_view bytes);
     // Whether the bytes fed, ending where they end, read as UTF-8 text.
     bool saysUtf8() const;
+    // Whether bytes fed already rule UTF-8 out, whatever follows.
+    bool knowsItIsNot() const { return vector_ ? failed_ : !valid_; }
 
   private:
     void feedScalar(std::string_view bytes);

@@ -1,9 +1,9 @@
 #include "core/WordListReader.h"
 
 #include "core/ByteBuffer.h"
-#include "core/FileIdentity.h"
 #include "core/FileDescriptor.h"
 #include "core/FileError.h"
+#include "core/FileIdentity.h"
 #include "core/ReadingForms.h"
 #include "core/ShiftJis.h"
 #include "core/TextEncoding.h"
@@ -145,6 +145,7 @@ class Loader {
 
     void decide();
     void scan();
+    std::size_t entriesEnd(std::size_t from, std::size_t end) const;
     void takeUtf16();
     void takeLines();
     bool pastTheLimit(std::size_t lineStart);
@@ -223,12 +224,36 @@ void Loader::scan()
         end = static_cast<std::size_t>(static_cast<const char *>(mark) - buffer_.data());
         endMark = true;
     }
-    if (!marked_)
-        detector_.feed(std::string_view(buffer_.data() + from, end - from));
+    // Only what the list is read from tells its encoding: nothing from the
+    // entry line past the limit on, which a reader in small blocks never sees.
+    if (!marked_ && !detector_.knowsItIsNot())
+        detector_.feed(std::string_view(buffer_.data() + from, entriesEnd(from, end) - from));
     filled_ = scanned_ = end;
     takeLines();
     if (endMark)
         endInput();
+}
+
+// Where the entry line past the limit starts in [from, end), or `end`. Bytes
+// from the line not yet taken on are still as they arrived.
+std::size_t Loader::entriesEnd(std::size_t from, std::size_t end) const
+{
+    const char *data = buffer_.data();
+    std::size_t entriesLeft = kMaxEntries - slot_;
+    const std::size_t firstLine =
+        skipLF_ && lineStart_ < end && data[lineStart_] == '\n' ? lineStart_ + 1 : lineStart_;
+    for (std::size_t p = firstLine; p < end;) {
+        const void *star = std::memchr(data + p, '*', end - p);
+        if (!star)
+            break;
+        p = static_cast<std::size_t>(static_cast<const char *>(star) - data);
+        const bool lineStart =
+            p == firstLine || (p > lineStart_ && (data[p - 1] == '\r' || data[p - 1] == '\n'));
+        if (lineStart && entriesLeft-- == 0)
+            return std::max(p, from);
+        ++p;
+    }
+    return end;
 }
 
 // Turns the whole UTF-16 input into UTF-8 and takes its lines.
@@ -605,9 +630,8 @@ WordList ReadWordListFile(const fs::path &fileName, EncodingChoice encoding)
         errno = 0;
         const FileDescriptor file(OpenForReading(fileName));
         if (const int error = errno; file.get() < 0) // a socket has nothing to open: ENXIO
-            throw FileError(error == ENXIO ? reasons::kNotAWordListFile
-                                            : ReasonForOpenError(error, fileName),
-                             fileName);
+            throw FileError(error == ENXIO ? reasons::kNotAWordListFile : ReasonForOpenError(error, fileName),
+                            fileName);
         FileStatus status{};
         if (StatusOf(file.get(), status) != 0)
             throw FileError(reasons::kReadFailed, fileName);

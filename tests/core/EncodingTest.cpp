@@ -137,6 +137,22 @@ TEST(ShiftJisPage, DeclaresNothing)
     EXPECT_EQ(PageHtml(list, TagSettings{}).substr(0, 16 + generator().size()), kHeadTail + generator());
 }
 
+std::string HundredEntries()
+{
+    std::string text;
+    for (int k = 0; k < 100; ++k)
+        text += "*e" + std::to_string(1000 + k) + "\r\n";
+    return text;
+}
+
+std::vector<std::string> HundredReadings()
+{
+    std::vector<std::string> readings;
+    for (int k = 0; k < 100; ++k)
+        readings.push_back("e" + std::to_string(1000 + k));
+    return readings;
+}
+
 struct DetectCase {
     const char *name;
     std::string bytes;
@@ -179,7 +195,10 @@ INSTANTIATE_TEST_SUITE_P(
             "OddLengthUtf16", std::string("\xFF\xFE*\0a\0\r", 7), TextEncoding::Utf16, {"a\xEF\xBF\xBD"}},
         // The lead byte of a Shift_JIS character swallows the "@" after it; in UTF-8 nothing does.
         DetectCase{"Utf8SwitchesAreNeverSwallowed", "*あい#愛@名", TextEncoding::Utf8, {"あい"}},
-        DetectCase{"InvalidUtf8IsShiftJis", sj("*あい#愛@名"), TextEncoding::ShiftJis, {sj("あい")}}),
+        DetectCase{"InvalidUtf8IsShiftJis", sj("*あい#愛@名"), TextEncoding::ShiftJis, {sj("あい")}},
+        // What stands past the entry limit is never read, so it cannot decide.
+        DetectCase{"Utf8PastTheEntryLimitIsNotRead", HundredEntries() + "*past\r\nあ", TextEncoding::ShiftJis,
+                   HundredReadings()}),
     [](const testing::TestParamInfo<DetectCase> &info) { return info.param.name; });
 
 TEST(Detection, SwitchAfterUtf8CharacterSelectsItsField)
