@@ -1,7 +1,7 @@
 #include "core/PageLinks.h"
 
-#include "core/FileFailure.h"
 #include "core/FileError.h"
+#include "core/FileFailure.h"
 
 #include <cerrno>
 #include <system_error>

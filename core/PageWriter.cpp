@@ -108,13 +108,3 @@ void WritePage(const std::filesystem::path &fileName, const WordList &list, cons
 {
     WriteFileSafely(fileName, PagePieces(list, tags));
 }
-
-TagSettings DefaultTags(TextEncoding encoding)
-{
-    TagSettings tags;
-    if (encoding != TextEncoding::ShiftJis) {
-        tags.headwordOpen = "\xE3\x80\x90";  // 【
-        tags.headwordClose = "\xE3\x80\x91"; // 】
-    }
-    return tags;
-}

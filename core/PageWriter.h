@@ -25,9 +25,6 @@ std::vector<std::string_view> PagePieces(std::span<const Entry> entries, const T
                                          TextEncoding encoding = TextEncoding::ShiftJis);
 std::vector<std::string_view> PagePieces(const WordList &list, const TagSettings &tags);
 
-// The tags the program starts with, in `encoding`.
-TagSettings DefaultTags(TextEncoding encoding);
-
 // Writes the page for `list` (with tags in the encoding of its bytes) to `fileName`. The file is replaced
 // only once the whole page is written; on failure FileError is raised and an existing file of that name
 // stays as it was.

@@ -3,10 +3,10 @@
 #include "core/SafeFile.h"
 
 #include "core/FileDescriptor.h"
+#include "core/FileError.h"
 #include "core/FileFailure.h"
 #include "core/GatherWrite.h"
 #include "core/InPlaceWrite.h"
-#include "core/FileError.h"
 #include "core/PageLinks.h"
 #include "core/TemporaryName.h"
 

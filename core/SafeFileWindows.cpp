@@ -2,8 +2,8 @@
 // moved over it.
 #include "core/SafeFile.h"
 
-#include "core/FileFailure.h"
 #include "core/FileError.h"
+#include "core/FileFailure.h"
 #include "core/TemporaryName.h"
 
 #include <algorithm>

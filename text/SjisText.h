@@ -4,11 +4,14 @@
 #include <QStringView>
 
 #include "core/TagSettings.h"
+#include "core/TextEncoding.h"
+#include "core/WordList.h"
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
-// The one crossing between the core's Shift_JIS bytes and the windows' text.
+// The one crossing between the word list's bytes and the windows' text.
 
 // Bytes from the word list as text to show. Bytes that are no Shift_JIS
 // character show as U+FFFD.
@@ -32,11 +35,6 @@ QString TagName(std::string TagSettings::*field);
 // The refusal shown when the tag named `tagName` (読みのタグ, ...) holds
 // `character`, which Shift_JIS cannot write. Both programs word it alike.
 QString UnwritableTagMessage(const QString &tagName, const QString &character);
-
-#include "core/TextEncoding.h"
-#include "core/WordList.h"
-
-#include <stdexcept>
 
 // Bytes from a word list in `encoding` as text to show.
 QString FromListBytes(std::string_view bytes, TextEncoding encoding);

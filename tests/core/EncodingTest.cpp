@@ -105,6 +105,12 @@ INSTANTIATE_TEST_SUITE_P(Encodings, SameListTest,
                                     std::to_string(std::get<1>(info.param));
                          });
 
+// The program's first tags, as a UTF-8 page takes them.
+TagSettings Utf8Tags()
+{
+    return {"<FONT COLOR=\"red\"><B>", "</B></FONT>", "【", "】", false};
+}
+
 const std::string kHeadTail = "<HTML>\r\n<HEAD>\r\n";
 
 std::string generator()
@@ -117,7 +123,7 @@ TEST(Utf8Page, DeclaresItsEncodingAndHoldsTheSameLines)
 {
     const WordList list = load("*あい#愛@名\r\nLove.\r\n");
     EXPECT_EQ(
-        PageHtml(list, DefaultTags(TextEncoding::Utf8)),
+        PageHtml(list, Utf8Tags()),
         "<HTML>\r\n<HEAD>\r\n<META charset=\"UTF-8\">\r\n" + generator() +
             "</HEAD>\r\n<BODY>\r\n"
             "<FONT COLOR=\"red\"><B>あい</B></FONT>【愛】〔名〕\r\n<BR>Love.<P>\r\n</BODY>\r\n</HTML>\r\n");
@@ -126,7 +132,7 @@ TEST(Utf8Page, DeclaresItsEncodingAndHoldsTheSameLines)
 TEST(Utf8Page, TakesAnyCharacterInItsTags)
 {
     const WordList list = load("*よし#𠮷\r\n");
-    TagSettings tags = DefaultTags(TextEncoding::Utf8);
+    TagSettings tags = Utf8Tags();
     tags.headwordOpen = "𠮷😀";
     EXPECT_NE(PageHtml(list, tags).find("𠮷😀𠮷】"), std::string::npos);
 }

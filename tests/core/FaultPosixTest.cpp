@@ -222,8 +222,8 @@ TEST_P(ReadOnlyDiskTest, SaysTheDiskIsReadOnly)
     });
     if (report.starts_with("skip: "))
         GTEST_SKIP() << report.substr(6);
-    EXPECT_EQ(report, std::string(reasons::kReadOnlyDisk) +
-                          (GetParam().earlierPage ? "|earlier page|1" : "||0"));
+    EXPECT_EQ(report,
+              std::string(reasons::kReadOnlyDisk) + (GetParam().earlierPage ? "|earlier page|1" : "||0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Mounts, ReadOnlyDiskTest,

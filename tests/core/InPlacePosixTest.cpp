@@ -106,8 +106,7 @@ TEST_P(FullDiskInPlaceTest, FailsBeforeTouchingTheEarlierPage)
 
 INSTANTIATE_TEST_SUITE_P(Disks, FullDiskInPlaceTest,
                          testing::Values(FullDiskCase{"RoomReserved", true, 200000, reasons::kDiskFull},
-                                         FullDiskCase{"FreeSpaceChecked", false, 200000,
-                                                      reasons::kDiskFull},
+                                         FullDiskCase{"FreeSpaceChecked", false, 200000, reasons::kDiskFull},
                                          FullDiskCase{"ShorterPageCutsTheEarlierOne", true, 8000, nullptr}),
                          [](const testing::TestParamInfo<FullDiskCase> &info) { return info.param.name; });
 
@@ -177,7 +176,7 @@ struct LinkOwnerCase {
     const char *name;
     mode_t folderMode;
     uid_t folderOwner;
-    std::vector<uid_t> linkOwners; // a chain: shared/page.html, then shared/link1.html...
+    std::vector<uid_t> linkOwners; // a chain: the page in the common folder, then link1.html...
     bool writerIsNobody;
     const char *reason; // nullptr: the link is followed and the file written
 };
@@ -236,14 +235,9 @@ constexpr uid_t kRoot = 0;
 INSTANTIATE_TEST_SUITE_P(
     Links, SharedFolderLinkTest,
     testing::Values(
+        LinkOwnerCase{"OthersLinkInSharedFolder", 01777, kRoot, {kNobody}, false, reasons::kUntrustedLink},
         LinkOwnerCase{
-            "OthersLinkInSharedFolder", 01777, kRoot, {kNobody}, false, reasons::kUntrustedLink},
-        LinkOwnerCase{"OthersLinkFurtherAlongTheChain",
-                      01777,
-                      kRoot,
-                      {kRoot, kNobody},
-                      false,
-                      reasons::kUntrustedLink},
+            "OthersLinkFurtherAlongTheChain", 01777, kRoot, {kRoot, kNobody}, false, reasons::kUntrustedLink},
         LinkOwnerCase{"OwnLinkInSharedFolder", 01777, kRoot, {kRoot}, false, nullptr},
         LinkOwnerCase{"FolderOwnersLink", 01777, kNobody, {kNobody}, false, nullptr},
         LinkOwnerCase{"OrdinaryUsersOwnLink", 01777, kRoot, {kNobody}, true, nullptr},

@@ -184,48 +184,30 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, WriterFaultTest,
     testing::Values(
         FaultCase{"WriteError", true, {{Call::Writev, EIO}}, reasons::kWriteFailed, PageAfter::Earlier},
-        FaultCase{
-            "WriteErrorLater", false, {{Call::Writev, EIO, 1}}, reasons::kWriteFailed, PageAfter::None},
+        FaultCase{"WriteErrorLater", false, {{Call::Writev, EIO, 1}}, reasons::kWriteFailed, PageAfter::None},
         FaultCase{"DiskFull", true, {{Call::Writev, ENOSPC}}, reasons::kDiskFull, PageAfter::Earlier},
-        FaultCase{
-            "QuotaReached", true, {{Call::Writev, EDQUOT}}, reasons::kDiskFull, PageAfter::Earlier},
+        FaultCase{"QuotaReached", true, {{Call::Writev, EDQUOT}}, reasons::kDiskFull, PageAfter::Earlier},
         FaultCase{"FileTooLarge", false, {{Call::Writev, EFBIG}}, reasons::kTooLarge, PageAfter::None},
+        FaultCase{"SyncError", true, {{Call::SyncFile, EIO}}, reasons::kWriteFailed, PageAfter::Earlier},
         FaultCase{
-            "SyncError", true, {{Call::SyncFile, EIO}}, reasons::kWriteFailed, PageAfter::Earlier},
-        FaultCase{"SyncErrorOnNewPage",
-                  false,
-                  {{Call::SyncFile, EIO}},
-                  reasons::kWriteFailed,
-                  PageAfter::None},
+            "SyncErrorOnNewPage", false, {{Call::SyncFile, EIO}}, reasons::kWriteFailed, PageAfter::None},
+        FaultCase{"CloseError", true, {{Call::CloseFile, EIO}}, reasons::kWriteFailed, PageAfter::Earlier},
         FaultCase{
-            "CloseError", true, {{Call::CloseFile, EIO}}, reasons::kWriteFailed, PageAfter::Earlier},
-        FaultCase{"CloseErrorOnNewPage",
-                  false,
-                  {{Call::CloseFile, EIO}},
-                  reasons::kWriteFailed,
-                  PageAfter::None},
+            "CloseErrorOnNewPage", false, {{Call::CloseFile, EIO}}, reasons::kWriteFailed, PageAfter::None},
         FaultCase{"LinkDiskFull", false, {{Call::Link, ENOSPC}}, reasons::kDiskFull, PageAfter::None},
-        FaultCase{"LinkDiskFullOverEarlier",
-                  true,
-                  {{Call::Link, ENOSPC}},
-                  reasons::kDiskFull,
-                  PageAfter::Earlier},
         FaultCase{
-            "RenameError", true, {{Call::Rename, EIO}}, reasons::kWriteFailed, PageAfter::Earlier},
+            "LinkDiskFullOverEarlier", true, {{Call::Link, ENOSPC}}, reasons::kDiskFull, PageAfter::Earlier},
+        FaultCase{"RenameError", true, {{Call::Rename, EIO}}, reasons::kWriteFailed, PageAfter::Earlier},
         FaultCase{"CreateOnReadOnlyDisk",
                   false,
                   {{Call::CreateUnnamed, EROFS}},
                   reasons::kReadOnlyDisk,
                   PageAfter::None},
-        FaultCase{"CreateDiskFull",
-                  false,
-                  {{Call::CreateUnnamed, ENOSPC}},
-                  reasons::kDiskFull,
-                  PageAfter::None},
+        FaultCase{
+            "CreateDiskFull", false, {{Call::CreateUnnamed, ENOSPC}}, reasons::kDiskFull, PageAfter::None},
         // The replaced page is in place; whether the folder's change is on the
         // disk nobody can say, so the user hears of it.
-        FaultCase{
-            "FolderSyncError", true, {{Call::SyncFolder, EIO}}, reasons::kWriteFailed, PageAfter::New},
+        FaultCase{"FolderSyncError", true, {{Call::SyncFolder, EIO}}, reasons::kWriteFailed, PageAfter::New},
         FaultCase{"FolderCannotBeSynced", true, {{Call::SyncFolder, EINVAL}}, nullptr, PageAfter::New},
         // Ways round that end in a whole page.
         FaultCase{"ShortWrites", false, {{.call = Call::Writev, .writeSome = 7}}, nullptr, PageAfter::New},

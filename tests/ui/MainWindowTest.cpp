@@ -448,8 +448,7 @@ class MainWindowTest : public QObject {
         const DialogCatcher::MessageBox box = dialogs.messageBoxes.first();
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.title, ApplicationTitle());
-        QVERIFY2(box.text.startsWith(QString::fromUtf8(reasons::kSameAsWordList)),
-                 qPrintable(box.text));
+        QVERIFY2(box.text.startsWith(QString::fromUtf8(reasons::kSameAsWordList)), qPrintable(box.text));
         QVERIFY2(box.text.contains(QFileInfo(pageName).fileName()), qPrintable(box.text));
         QVERIFY(!MainWindowControls(form).openInBrowser->isEnabled());
     }
