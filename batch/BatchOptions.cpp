@@ -1,6 +1,6 @@
 #include "batch/BatchOptions.h"
 
-#include "text/SjisText.h"
+#include "session/PageTagTexts.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -12,13 +12,13 @@ namespace {
 
 struct TagOption {
     QString name;
-    QString BatchOptions::*open;
-    QString BatchOptions::*close;
+    QString PageTagTexts::*open;
+    QString PageTagTexts::*close;
 };
 
 const TagOption kTagOptions[] = {
-    {QStringLiteral("reading-tags"), &BatchOptions::readingOpen, &BatchOptions::readingClose},
-    {QStringLiteral("headword-tags"), &BatchOptions::headwordOpen, &BatchOptions::headwordClose},
+    {QStringLiteral("reading-tags"), &PageTagTexts::readingOpen, &PageTagTexts::readingClose},
+    {QStringLiteral("headword-tags"), &PageTagTexts::headwordOpen, &PageTagTexts::headwordClose},
 };
 
 // The encodings' names as scripts spell them, in lower case.
@@ -92,7 +92,7 @@ QStringList SpellOutTagPairs(const QStringList &arguments)
 }
 
 // The window's defaults, which the help shows.
-const TagSettings kDefaults;
+const PageTagTexts kDefaults;
 
 ParsedArguments Refusal(const QString &message)
 {
@@ -120,15 +120,14 @@ ParsedArguments ParseBatchArguments(const QStringList &arguments)
         QStringLiteral("PAGE.html"));
     const QCommandLineOption noReadingOption({QStringLiteral("n"), QStringLiteral("no-reading")},
                                              QStringLiteral("見出し語のある項目の読みを出力しません。"));
-    const QCommandLineOption readingTagsOption(
-        kTagOptions[0].name,
-        QStringLiteral("読みを囲む開きタグと閉じタグ(既定 %1 %2)。")
-            .arg(FromSjis(kDefaults.readingOpen), FromSjis(kDefaults.readingClose)),
-        QStringLiteral("OPEN CLOSE"));
+    const QCommandLineOption readingTagsOption(kTagOptions[0].name,
+                                               QStringLiteral("読みを囲む開きタグと閉じタグ(既定 %1 %2)。")
+                                                   .arg(kDefaults.readingOpen, kDefaults.readingClose),
+                                               QStringLiteral("OPEN CLOSE"));
     const QCommandLineOption headwordTagsOption(
         kTagOptions[1].name,
         QStringLiteral("見出し語を囲む開きタグと閉じタグ(既定 %1 %2)。")
-            .arg(FromSjis(kDefaults.headwordOpen), FromSjis(kDefaults.headwordClose)),
+            .arg(kDefaults.headwordOpen, kDefaults.headwordClose),
         QStringLiteral("OPEN CLOSE"));
     const QCommandLineOption listOption(
         {QStringLiteral("l"), QStringLiteral("list")},
@@ -175,7 +174,7 @@ ParsedArguments ParseBatchArguments(const QStringList &arguments)
     options.list = parser.isSet(listOption);
     if (options.list && options.page)
         return Refusal(QStringLiteral("--list は表を標準出力に書くため、--output とは一緒に使えません。"));
-    options.omitReadings = parser.isSet(noReadingOption);
+    options.tags.omitReadings = parser.isSet(noReadingOption);
     if (parser.isSet(encodingOption)) {
         const std::optional<EncodingChoice> choice = WordListEncodingNamed(parser.value(encodingOption));
         if (!choice)
@@ -198,11 +197,6 @@ ParsedArguments ParseBatchArguments(const QStringList &arguments)
                 QStringLiteral("--page-encoding に使える文字コードは same、shift_jis、utf-8 です: %1")
                     .arg(name));
     }
-    options.readingOpen = FromSjis(kDefaults.readingOpen);
-    options.readingClose = FromSjis(kDefaults.readingClose);
-    options.headwordOpen = FromSjis(kDefaults.headwordOpen);
-    options.headwordClose = FromSjis(kDefaults.headwordClose);
-
     for (const TagOption &tag : kTagOptions) {
         if (!parser.isSet(tag.name))
             continue;
@@ -210,37 +204,17 @@ ParsedArguments ParseBatchArguments(const QStringList &arguments)
         if (values.size() != 2)
             return Refusal(QStringLiteral("--%1 には開きタグと閉じタグを一つずつ、続けて指定してください。")
                                .arg(tag.name));
-        options.*tag.open = values[0];
-        options.*tag.close = values[1];
+        options.tags.*tag.open = values[0];
+        options.tags.*tag.close = values[1];
     }
     // A Shift_JIS page asked for by name refuses its tags before anything is read.
-    if (options.pageEncoding == TextEncoding::ShiftJis)
-        if (const PageTags tags = TagsFor(options, TextEncoding::ShiftJis); !tags.refusal.isEmpty())
-            return Refusal(tags.refusal);
+    if (options.pageEncoding == TextEncoding::ShiftJis) {
+        try {
+            EncodeTags(options.tags, TextEncoding::ShiftJis);
+        } catch (const UnwritableTag &refusal) {
+            return Refusal(QString::fromUtf8(refusal.what()));
+        }
+    }
     parsed.action = ParsedArguments::Action::Run;
     return parsed;
-}
-
-PageTags TagsFor(const BatchOptions &options, TextEncoding encoding)
-{
-    const struct {
-        const QString &text;
-        std::string TagSettings::*field;
-    } parts[] = {
-        {options.readingOpen, &TagSettings::readingOpen},
-        {options.readingClose, &TagSettings::readingClose},
-        {options.headwordOpen, &TagSettings::headwordOpen},
-        {options.headwordClose, &TagSettings::headwordClose},
-    };
-    PageTags result;
-    result.tags.omitReadings = options.omitReadings;
-    for (const auto &part : parts) {
-        SjisBytes bytes = ToPageBytes(part.text, encoding);
-        if (!bytes.ok()) {
-            result.refusal = UnwritableTagMessage(TagName(part.field), bytes.unencodable);
-            return result;
-        }
-        result.tags.*part.field = std::move(bytes.bytes);
-    }
-    return result;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/TagSettings.h"
 #include "core/TextEncoding.h"
+#include "session/PageTagTexts.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,22 +12,13 @@
 struct BatchOptions {
     QString wordList;            // "-" reads standard input
     std::optional<QString> page; // no page: the page goes to standard output
-    // The tags as typed (texts), and whether readings are left out; they
-    // become bytes once the page's encoding is known.
-    QString readingOpen, readingClose, headwordOpen, headwordClose;
-    bool omitReadings = false;
+    // The tags as typed, and whether readings are left out; they become bytes
+    // once the page's encoding is known.
+    PageTagTexts tags;
     bool list = false; // print the sorted table instead of a page
     EncodingChoice encoding = EncodingChoice::Detect;
     std::optional<TextEncoding> pageEncoding; // nothing: the word list's
 };
-
-// The tags of `options` as bytes of a page in `encoding`, or the refusal to
-// show when Shift_JIS cannot hold one of them.
-struct PageTags {
-    TagSettings tags;
-    QString refusal;
-};
-PageTags TagsFor(const BatchOptions &options, TextEncoding encoding);
 
 struct ParsedArguments {
     enum class Action {

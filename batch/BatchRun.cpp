@@ -6,15 +6,14 @@
 #include "batch/StandardStreams.h"
 #include "batch/WordListInput.h"
 #include "core/FileError.h"
-#include "core/PageWriter.h"
+#include "session/Failure.h"
+#include "session/PagePipeline.h"
 #include "text/FilePath.h"
-#include "text/SjisText.h"
 
 #include <QCoreApplication>
 
 #include <cstdio>
 #include <exception>
-#include <new>
 #include <string>
 
 namespace {
@@ -45,15 +44,17 @@ std::string NameOf(const QString &wordList)
     return wordList == u"-" ? std::string(kStandardInputName) : DisplayName(ToPath(wordList));
 }
 
+// Says what went wrong; the exit status tells a script whether it was asked
+// for something the command refuses (a usage error) or a file failed.
 int Failed(const std::exception &failure)
 {
-    if (const auto *fileFailure = dynamic_cast<const FileError *>(&failure))
-        PrintError(FileMessage(DisplayName(fileFailure->file()), fileFailure->reason()));
-    else if (dynamic_cast<const std::bad_alloc *>(&failure))
-        PrintError(QString::fromUtf8(reasons::kOutOfMemory));
-    else
-        PrintError(QString::fromUtf8(failure.what()));
-    return kBatchFileFailed;
+    const Failure facts = Failure::From(failure);
+    if (facts.kind == Failure::Kind::UnwritableTag) {
+        PrintUsageError(facts.message);
+        return kBatchUsageError;
+    }
+    PrintError(CommandLineText(facts));
+    return facts.isSameAsWordList() ? kBatchUsageError : kBatchFileFailed;
 }
 
 void PrintNotices(const WordList &list, const std::string &wordListName)
@@ -79,26 +80,19 @@ int Run(const BatchOptions &options)
         const std::string wordListName = NameOf(options.wordList);
         const WordList list = LoadWordList(options.wordList, options.encoding);
         // The file read may have been saved over since: its identity decides.
-        if (options.page && IsSameFile(ToPath(*options.page), list)) {
-            PrintError(FileMessage(DisplayName(ToPath(*options.page)), reasons::kSameAsWordList));
-            return kBatchUsageError;
-        }
+        if (options.page)
+            RefuseWordListItself(ToPath(*options.page), list);
         PrintNotices(list, wordListName);
         if (options.list) {
             WriteStandardOutput(HeadwordTable(list).toStdString());
             return kBatchSucceeded;
         }
-        const TextEncoding encoding = options.pageEncoding.value_or(list.bytesEncoding());
-        const PageTags tags = TagsFor(options, encoding);
-        if (!tags.refusal.isEmpty()) {
-            PrintUsageError(tags.refusal);
-            return kBatchUsageError;
-        }
-        const WordList page = ConvertWordList(list, encoding);
         if (options.page)
-            WritePage(ToPath(*options.page), page, tags.tags);
-        else
-            WriteStandardOutput(PagePieces(page, tags.tags));
+            WritePageFile(ToPath(*options.page), list, options.tags, options.pageEncoding);
+        else {
+            const PreparedPage page = PreparePage(list, options.tags, options.pageEncoding);
+            WriteStandardOutput(PageBytes(page));
+        }
     } catch (const std::exception &failure) {
         return Failed(failure);
     }

@@ -15,9 +15,9 @@ std::string DisplayName(const std::filesystem::path &file)
 #endif
 }
 
-FileError::FileError(const std::string &reason, const std::filesystem::path &file)
+FileError::FileError(const std::string &reason, const std::filesystem::path &file, std::error_code code)
     : std::runtime_error(file.empty() ? reason : DisplayName(file) + ": " + reason), reason_(reason),
-      file_(file)
+      file_(file), code_(code)
 {
 }
 

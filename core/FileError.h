@@ -3,20 +3,25 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 // A file the program could not read or write: the reason, one of the texts
-// below, and the file. Each program words it for its own reader; what() is
-// "NAME: reason", as a log line has it.
+// below, the file, and the system's own error where there was one. Each
+// program words it for its own reader; what() is "NAME: reason", as a log
+// line has it.
 class FileError : public std::runtime_error {
   public:
-    FileError(const std::string &reason, const std::filesystem::path &file);
+    FileError(const std::string &reason, const std::filesystem::path &file, std::error_code code = {});
 
     const std::string &reason() const noexcept { return reason_; }
     const std::filesystem::path &file() const noexcept { return file_; }
+    // The system's error behind the reason; empty where the program itself refused.
+    const std::error_code &code() const noexcept { return code_; }
 
   private:
     std::string reason_;
     std::filesystem::path file_;
+    std::error_code code_;
 };
 
 // The reasons, in the user's words.

@@ -9,10 +9,10 @@
 [[noreturn]] inline void FailOpen(int error, const std::filesystem::path &file,
                                   const std::filesystem::path &shown)
 {
-    throw FileError(ReasonForOpenError(error, file), shown);
+    throw FileError(ReasonForOpenError(error, file), shown, std::error_code(error, std::system_category()));
 }
 
 [[noreturn]] inline void FailWrite(int error, const std::filesystem::path &shown)
 {
-    throw FileError(ReasonForWriteError(error), shown);
+    throw FileError(ReasonForWriteError(error), shown, std::error_code(error, std::system_category()));
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/FileIdentity.h"
 #include "core/TextEncoding.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -29,16 +29,6 @@ inline constexpr std::size_t kMaxEntries = 100;
 // bytes. It is not stable; the exact order it gives equal keys is part of the
 // program's behaviour and kept on purpose.
 void SortEntries(std::span<Entry> entries);
-
-// Which file a word list was read from, to tell whether a page would land on
-// it. Device and file number where the system gives them.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t file = 0;
-    bool known = false;
-
-    friend bool operator==(const FileIdentity &, const FileIdentity &) = default;
-};
 
 // Where a word list came from.
 struct WordListSource {

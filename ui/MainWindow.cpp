@@ -1,9 +1,6 @@
 #include "ui/MainWindow.h"
 
 #include "core/FileError.h"
-#include "core/PageWriter.h"
-#include "core/WordListReader.h"
-#include "text/FilePath.h"
 #include "text/SjisText.h"
 #include "ui/AboutWindow.h"
 #include "ui/FileDialog.h"
@@ -14,7 +11,6 @@
 #include "ui/Pictures.h"
 #include "ui/StatusMessage.h"
 #include "ui/WindowPlacement.h"
-#include "ui/WordListWatcher.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -39,8 +35,6 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QUrl>
-
-#include <exception>
 
 namespace {
 // The client area below the menu bar: the two group boxes above the status bar.
@@ -76,17 +70,6 @@ QLineEdit *NewEdit(QWidget *parent, const QString &text, QRect geometry)
     return edit;
 }
 
-// A failure in the few words the status bar has room for: the reason and the
-// file's own name. The whole message, with the full path, is its tool tip.
-QString ShortFailureText(const std::exception &failure)
-{
-    const auto *fileFailure = dynamic_cast<const FileError *>(&failure);
-    if (!fileFailure)
-        return QString::fromUtf8(failure.what());
-    const std::filesystem::path name = fileFailure->file().filename();
-    return QString::fromUtf8(fileFailure->reason()) + QStringLiteral(": ") +
-           QString::fromUtf8(DisplayName(name.empty() ? fileFailure->file() : name));
-}
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent, OtherWindows otherWindows) : QMainWindow(parent)
@@ -95,13 +78,20 @@ MainWindow::MainWindow(QWidget *parent, OtherWindows otherWindows) : QMainWindow
     setWindowIcon(ProgramIcon());
     setFont(UiFont(12));
 
+    session_ = new WordListSession(this);
     createControls();
     createMenu();
     createStatusBar();
     createDialogs();
     setAcceptDrops(true); // a word list dropped from the file manager loads as if opened
-    watcher_ = new WordListWatcher(this);
-    connect(watcher_, &WordListWatcher::changed, this, &MainWindow::updateFromDisk);
+    connect(session_, &WordListSession::listChanged, this, [this] {
+        updateFromSession();
+        // An open list showing the rows of a list no longer loaded would mislead.
+        if (listWindow_ && listWindow_->isVisible())
+            fillListWindow();
+    });
+    connect(session_, &WordListSession::pageChanged, this, &MainWindow::updateFromSession);
+    connect(session_, &WordListSession::updatedFromDisk, this, &MainWindow::showUpdateFromDisk);
     modalWindowKeeper_ = new ModalWindowKeeper(this);
 
     // The window keeps its designed size: the client area, with the menu bar above it.
@@ -140,22 +130,22 @@ void MainWindow::createControls()
     client->setFixedSize(kClientWidth, kClientHeight - kStatusBarHeight);
     setCentralWidget(client);
 
-    // The tags the page writer assumes, from the one place that defines them.
-    const TagSettings defaults;
+    // The tags every start shows, from the one place that defines them.
+    const PageTagTexts defaults;
 
     QGroupBox *readingBox = NewGroupBox(client, QStringLiteral("読み"), {8, 0, 313, 89});
     omitReadingsCheck_ = new QCheckBox(QStringLiteral("読みを出力しない(&P)"), readingBox);
     omitReadingsCheck_->setGeometry(8, 16, qMax(129, omitReadingsCheck_->sizeHint().width()), 17);
     NewLabel(readingBox, QStringLiteral("タグ"), {8, 37, 20, 12});
-    readingTagEdit_ = NewEdit(readingBox, FromSjis(defaults.readingOpen), {56, 37, 249, 20});
+    readingTagEdit_ = NewEdit(readingBox, defaults.readingOpen, {56, 37, 249, 20});
     NewLabel(readingBox, QStringLiteral("閉じタグ"), {8, 61, 41, 12});
-    readingClosingTagEdit_ = NewEdit(readingBox, FromSjis(defaults.readingClose), {56, 61, 249, 20});
+    readingClosingTagEdit_ = NewEdit(readingBox, defaults.readingClose, {56, 61, 249, 20});
 
     QGroupBox *headwordBox = NewGroupBox(client, QStringLiteral("見出し語"), {8, 96, 313, 65});
     NewLabel(headwordBox, QStringLiteral("タグ"), {8, 13, 20, 12});
-    headwordTagEdit_ = NewEdit(headwordBox, FromSjis(defaults.headwordOpen), {56, 13, 249, 20});
+    headwordTagEdit_ = NewEdit(headwordBox, defaults.headwordOpen, {56, 13, 249, 20});
     NewLabel(headwordBox, QStringLiteral("閉じタグ"), {8, 37, 41, 12});
-    headwordClosingTagEdit_ = NewEdit(headwordBox, FromSjis(defaults.headwordClose), {56, 37, 249, 20});
+    headwordClosingTagEdit_ = NewEdit(headwordBox, defaults.headwordClose, {56, 37, 249, 20});
 
     // The headword box comes first although it stands below the reading box.
     setTabOrder(headwordTagEdit_, headwordClosingTagEdit_);
@@ -163,6 +153,17 @@ void MainWindow::createControls()
     setTabOrder(omitReadingsCheck_, readingTagEdit_);
     setTabOrder(readingTagEdit_, readingClosingTagEdit_);
     headwordTagEdit_->setFocus();
+
+    for (QLineEdit *edit :
+         {readingTagEdit_, readingClosingTagEdit_, headwordTagEdit_, headwordClosingTagEdit_})
+        connect(edit, &QLineEdit::textChanged, this, &MainWindow::passTagsToSession);
+    connect(omitReadingsCheck_, &QCheckBox::toggled, this, &MainWindow::passTagsToSession);
+}
+
+void MainWindow::passTagsToSession()
+{
+    session_->setTags({readingTagEdit_->text(), readingClosingTagEdit_->text(), headwordTagEdit_->text(),
+                       headwordClosingTagEdit_->text(), omitReadingsCheck_->isChecked()});
 }
 
 void MainWindow::createMenu()
@@ -198,7 +199,7 @@ void MainWindow::createMenu()
     connect(reloadAction_, &QAction::triggered, this, &MainWindow::reloadWordList);
     connect(writePageAction_, &QAction::triggered, this, &MainWindow::writePage);
     connect(overwritePageAction_, &QAction::triggered, this, &MainWindow::overwritePage);
-    connect(autoUpdateAction_, &QAction::toggled, this, &MainWindow::setAutoUpdate);
+    connect(autoUpdateAction_, &QAction::toggled, session_, &WordListSession::setAutoUpdate);
     connect(exitAction_, &QAction::triggered, this, &MainWindow::exitProgram);
     connect(showListAction_, &QAction::triggered, this, &MainWindow::showList);
     connect(openInBrowserAction_, &QAction::triggered, this, &MainWindow::openInBrowser);
@@ -219,7 +220,8 @@ void MainWindow::createPageEncodingMenu(QMenu *workMenu)
         action->setCheckable(true);
         action->setChecked(!encoding);
         group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, encoding] { pageEncoding_ = encoding; });
+        connect(action, &QAction::triggered, session_,
+                [this, encoding] { session_->setPageEncodingChoice(encoding); });
     }
 }
 
@@ -259,83 +261,14 @@ void MainWindow::openWordList()
         loadWordList(*fileName);
 }
 
+void MainWindow::loadWordList(const QString &fileName)
+{
+    showLoad(session_->load(fileName), Reporting::Boxes);
+}
+
 void MainWindow::reloadWordList()
 {
-    if (!listFileName_.isEmpty())
-        loadWordList(listFileName_);
-}
-
-bool MainWindow::loadWordList(const QString &fileName, Reporting reporting)
-{
-    statusMessage_->clear();
-    std::optional<WordList> loaded;
-    try {
-        loaded = ReadWordListFile(ToPath(fileName));
-    } catch (const std::exception &failure) {
-        // The earlier list, count text and menu stay as they were.
-        reportFailure(failure, reporting);
-        return false;
-    }
-    list_ = *loaded;
-    listFileName_ = fileName;
-    // The notices come from the local copy: while a box waits, an update from
-    // disk may replace the list.
-    for (LoadNotice notice : loaded->notices())
-        if (notice == LoadNotice::TooManyEntries)
-            reportError(QString::fromUtf8(reasons::kTooManyEntries), reporting);
-    QString status = QString::number(loaded->size()) + QStringLiteral("語 読み込みました");
-    if (loaded->encoding() != TextEncoding::ShiftJis)
-        status += QStringLiteral(" (%1)").arg(QString::fromUtf8(EncodingName(loaded->encoding())));
-    statusPanel_->setText(status);
-    showListAction_->setEnabled(true);
-    reloadAction_->setEnabled(true);
-    // An open list showing the rows of a list no longer loaded would mislead.
-    if (listWindow_ && listWindow_->isVisible())
-        fillListWindow();
-    if (autoUpdateAction_->isChecked() && watcher_->fileName() != QFileInfo(fileName).absoluteFilePath())
-        watcher_->watch(fileName);
-    return true;
-}
-
-void MainWindow::updateFromDisk()
-{
-    if (!loadWordList(listFileName_, Reporting::StatusBar) || lastPage_.isEmpty())
-        return;
-    // A page that lacks entries: the notice the load left says more than that it is written.
-    const bool keepNotice = !list_->notices().empty();
-    if (writePageTo(lastPage_, Reporting::StatusBar) && !keepNotice)
-        sayPageWritten();
-}
-
-void MainWindow::setAutoUpdate(bool on)
-{
-    if (on && !listFileName_.isEmpty())
-        watcher_->watch(listFileName_);
-    else
-        watcher_->stop();
-}
-
-void MainWindow::reportFailure(const std::exception &failure, Reporting reporting)
-{
-    if (reporting == Reporting::Boxes)
-        ShowFailureBox(this, failure);
-    else
-        statusMessage_->setMessage(ShortFailureText(failure), FailureText(failure));
-}
-
-void MainWindow::reportError(const QString &text, Reporting reporting)
-{
-    if (reporting == Reporting::Boxes)
-        ShowErrorBox(this, text);
-    else
-        statusMessage_->setMessage(text);
-}
-
-TextEncoding MainWindow::pageEncoding() const
-{
-    if (pageEncoding_)
-        return *pageEncoding_;
-    return list_ ? list_->bytesEncoding() : TextEncoding::ShiftJis;
+    showLoad(session_->reload(), Reporting::Boxes);
 }
 
 void MainWindow::writePage()
@@ -344,76 +277,103 @@ void MainWindow::writePage()
     if (!fileName)
         return;
     statusMessage_->clear();
-    if (writePageTo(*fileName, Reporting::Boxes))
+    const WriteOutcome outcome = session_->writePage(*fileName);
+    if (outcome.failure)
+        showFailure(*outcome.failure, Reporting::Boxes);
+    else
         ShowInformationBox(this, QStringLiteral("出力完了しました。"));
 }
 
 void MainWindow::overwritePage()
 {
-    if (lastPage_.isEmpty())
+    if (session_->page().isEmpty())
         return;
     statusMessage_->clear();
-    if (writePageTo(lastPage_, Reporting::Boxes))
-        sayPageWritten();
+    const WriteOutcome outcome = session_->writeAgain();
+    if (outcome.failure)
+        showFailure(*outcome.failure, Reporting::Boxes);
+    else
+        sayPageWritten(outcome.page);
 }
 
-void MainWindow::sayPageWritten()
+void MainWindow::showLoad(const LoadOutcome &outcome, Reporting reporting)
+{
+    if (!outcome.ok() && !outcome.failure)
+        return; // nothing was loaded
+    statusMessage_->clear();
+    if (outcome.failure) {
+        // The earlier list, count text and menu stay as they were.
+        showFailure(*outcome.failure, reporting);
+        return;
+    }
+    for (LoadNotice notice : outcome.notices)
+        if (notice == LoadNotice::TooManyEntries)
+            showError(QString::fromUtf8(reasons::kTooManyEntries), reporting);
+}
+
+void MainWindow::showUpdateFromDisk(const LoadOutcome &loaded, const std::optional<WriteOutcome> &written)
+{
+    showLoad(loaded, Reporting::StatusBar);
+    if (!written)
+        return;
+    if (written->failure)
+        showFailure(*written->failure, Reporting::StatusBar);
+    // A page that lacks entries: the notice the load left says more than that it is written.
+    else if (written->ok() && loaded.notices.empty())
+        sayPageWritten(written->page);
+}
+
+void MainWindow::showFailure(const Failure &failure, Reporting reporting)
+{
+    if (reporting == Reporting::StatusBar) {
+        statusMessage_->setMessage(StatusText(failure), BoxText(failure));
+        return;
+    }
+    if (failure.kind != Failure::Kind::UnwritableTag) {
+        ShowFailureBox(this, BoxText(failure));
+        return;
+    }
+    // A tag the page cannot hold is the user's to change: the box, then the tag's edit.
+    ShowErrorBox(this, failure.message);
+    const std::pair<std::string TagSettings::*, QLineEdit *> edits[] = {
+        {&TagSettings::readingOpen, readingTagEdit_},
+        {&TagSettings::readingClose, readingClosingTagEdit_},
+        {&TagSettings::headwordOpen, headwordTagEdit_},
+        {&TagSettings::headwordClose, headwordClosingTagEdit_},
+    };
+    for (const auto &[tag, edit] : edits)
+        if (tag == failure.tag)
+            edit->setFocus();
+}
+
+void MainWindow::showError(const QString &text, Reporting reporting)
+{
+    if (reporting == Reporting::Boxes)
+        ShowErrorBox(this, text);
+    else
+        statusMessage_->setMessage(text);
+}
+
+void MainWindow::sayPageWritten(const QString &page)
 {
     const QString written = QStringLiteral("出力しました: ");
-    statusMessage_->setMessage(written + QFileInfo(lastPage_).fileName(),
-                               written + QDir::toNativeSeparators(lastPage_));
+    statusMessage_->setMessage(written + QFileInfo(page).fileName(),
+                               written + QDir::toNativeSeparators(page));
 }
 
-bool MainWindow::writePageTo(const QString &fileName, Reporting reporting)
+void MainWindow::updateFromSession()
 {
-    const std::filesystem::path page = ToPath(fileName);
-    if (list_ && IsSameFile(page, *list_)) {
-        // Writing there would replace the word list with its own page.
-        reportFailure(FileError(reasons::kSameAsWordList, page), reporting);
-        return false;
+    const std::optional<WordList> &list = session_->list();
+    if (list) {
+        QString status = QString::number(list->size()) + QStringLiteral("語 読み込みました");
+        if (list->encoding() != TextEncoding::ShiftJis)
+            status += QStringLiteral(" (%1)").arg(QString::fromUtf8(EncodingName(list->encoding())));
+        statusPanel_->setText(status);
     }
-    const TextEncoding encoding = pageEncoding();
-    const std::optional<TagSettings> settings = readTagSettings(encoding, reporting);
-    if (!settings)
-        return false;
-    try {
-        WritePage(page, ConvertWordList(list_ ? *list_ : WordList(), encoding), *settings);
-    } catch (const std::exception &failure) {
-        reportFailure(failure, reporting);
-        return false;
-    }
-    lastPage_ = QFileInfo(fileName).absoluteFilePath();
-    openInBrowserAction_->setEnabled(true);
-    overwritePageAction_->setEnabled(true);
-    return true;
-}
-
-std::optional<TagSettings> MainWindow::readTagSettings(TextEncoding encoding, Reporting reporting)
-{
-    struct TagEdit {
-        QLineEdit *edit;
-        std::string TagSettings::*field;
-    };
-    const TagEdit tagEdits[] = {
-        {readingTagEdit_, &TagSettings::readingOpen},
-        {readingClosingTagEdit_, &TagSettings::readingClose},
-        {headwordTagEdit_, &TagSettings::headwordOpen},
-        {headwordClosingTagEdit_, &TagSettings::headwordClose},
-    };
-
-    TagSettings settings;
-    for (const TagEdit &tag : tagEdits) {
-        SjisBytes bytes = ToPageBytes(tag.edit->text(), encoding);
-        if (!bytes.ok()) {
-            reportError(UnwritableTagMessage(TagName(tag.field), bytes.unencodable), reporting);
-            if (reporting == Reporting::Boxes)
-                tag.edit->setFocus();
-            return std::nullopt;
-        }
-        settings.*tag.field = std::move(bytes.bytes);
-    }
-    settings.omitReadings = omitReadingsCheck_->isChecked();
-    return settings;
+    showListAction_->setEnabled(list.has_value());
+    reloadAction_->setEnabled(list.has_value());
+    overwritePageAction_->setEnabled(!session_->page().isEmpty());
+    openInBrowserAction_->setEnabled(!session_->lastWrittenPage().isEmpty());
 }
 
 void MainWindow::exitProgram()
@@ -434,8 +394,8 @@ void MainWindow::showList()
 
 void MainWindow::fillListWindow()
 {
-    if (list_)
-        listWindow_->fill(list_->entries(), list_->bytesEncoding());
+    if (const std::optional<WordList> &list = session_->list())
+        listWindow_->fill(list->entries(), list->bytesEncoding());
     else
         listWindow_->fill({}, TextEncoding::ShiftJis);
 }
@@ -457,10 +417,10 @@ void MainWindow::placeListWindow()
 
 void MainWindow::openInBrowser()
 {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(lastPage_)))
+    const QString page = session_->lastWrittenPage();
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
         ShowErrorBox(
-            this,
-            QStringLiteral("ブラウザを起動できませんでした。\n%1").arg(QDir::toNativeSeparators(lastPage_)));
+            this, QStringLiteral("ブラウザを起動できませんでした。\n%1").arg(QDir::toNativeSeparators(page)));
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)

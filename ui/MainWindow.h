@@ -2,13 +2,11 @@
 
 #include <QMainWindow>
 
-#include <exception>
-#include <filesystem>
 #include <memory>
 #include <optional>
 
-#include "core/TagSettings.h"
 #include "core/WordList.h"
+#include "session/WordListSession.h"
 
 class AboutWindow;
 class HeadwordListWindow;
@@ -20,10 +18,11 @@ class QLabel;
 class QLineEdit;
 class RememberingFileDialog;
 class StatusMessage;
-class WordListWatcher;
 
 // The main window: the tag settings for the HTML page, the count of loaded
 // entries, and the menu whose commands load, list, write and show the version.
+// What the commands work on is the session's; the window asks the user, hands
+// the answer to the session and shows how it went.
 class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
@@ -43,7 +42,9 @@ class MainWindow : public QMainWindow {
     AboutWindow *aboutWindow() const { return aboutWindow_.get(); }
 
     // The word list loaded last, if any.
-    const std::optional<WordList> &loadedList() const { return list_; }
+    const std::optional<WordList> &loadedList() const { return session_->list(); }
+    // What the commands work on.
+    const WordListSession &session() const { return *session_; }
 
   public Q_SLOTS:
     void openWordList();
@@ -74,28 +75,25 @@ class MainWindow : public QMainWindow {
     void createStatusBar();
     void createDialogs();
 
-    // Loads `fileName` as the open command does, after its dialog; whether it loaded.
-    bool loadWordList(const QString &fileName, Reporting reporting = Reporting::Boxes);
-    // Writes the page to `fileName` through the same refusals and writer as
-    // the HTML command; whether it was written.
-    bool writePageTo(const QString &fileName, Reporting reporting);
-    // Reloads the word list that changed on disk and writes the page again.
-    void updateFromDisk();
-    // Says in the status bar that the page written last is written.
-    void sayPageWritten();
-    void setAutoUpdate(bool on);
-    void reportFailure(const std::exception &failure, Reporting reporting);
-    void reportError(const QString &text, Reporting reporting);
+    // Loads `fileName` as the open command does, after its dialog.
+    void loadWordList(const QString &fileName);
+    // Tells the user how a command went: in boxes, or in the status bar.
+    void showLoad(const LoadOutcome &outcome, Reporting reporting);
+    void showUpdateFromDisk(const LoadOutcome &loaded, const std::optional<WriteOutcome> &written);
+    void showFailure(const Failure &failure, Reporting reporting);
+    void showError(const QString &text, Reporting reporting);
+    // Says in the status bar that `page` is written.
+    void sayPageWritten(const QString &page);
+    // The caption of the count, the actions that can run, the open list
+    // window: everything the window derives from the session, after every outcome.
+    void updateFromSession();
+    // Hands the tags as typed to the session, which writes them into pages.
+    void passTagsToSession();
     // Fills the list window from the word list loaded now.
     void fillListWindow();
     // Places the list window beside this one, the first time it is shown.
     void placeListWindow();
     void createPageEncodingMenu(QMenu *workMenu);
-    // The tags as typed, in `encoding`, or nothing after telling the user which
-    // one Shift_JIS cannot hold.
-    std::optional<TagSettings> readTagSettings(TextEncoding encoding, Reporting reporting);
-    // The encoding the next page is written in.
-    TextEncoding pageEncoding() const;
 
     QCheckBox *omitReadingsCheck_ = nullptr;
     QLineEdit *readingTagEdit_ = nullptr;
@@ -124,16 +122,6 @@ class MainWindow : public QMainWindow {
 
     bool otherWindowsAfterPaint_ = false;
     bool listWindowPlaced_ = false;
-    // The word list loaded last: what the list window shows and the page holds.
-    std::optional<WordList> list_;
-    // The name it was loaded by, which the reload command loads again.
-    QString listFileName_;
-    // Follows that file on disk while 自動更新 is on.
-    WordListWatcher *watcher_ = nullptr;
-    // The page's encoding as the user chose it; nothing: the word list's.
-    std::optional<TextEncoding> pageEncoding_;
-    // The page written last in this run, which the browser command opens
-    // and the overwrite command writes again.
-    QString lastPage_;
+    WordListSession *session_ = nullptr;
     ModalWindowKeeper *modalWindowKeeper_ = nullptr;
 };

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <exception>
-
 class QWidget;
 
 // The program's message boxes: one OK button each.
@@ -14,10 +12,6 @@ void ShowErrorBox(QWidget *parent, const QString &text);
 // "情報" with the information icon.
 void ShowInformationBox(QWidget *parent, const QString &text);
 
-// A failure in the words the window shows it: for a file, the reason, then
-// the file on a line of its own.
-QString FailureText(const std::exception &failure);
-
-// A failed command: error icon, the failure's own message, titled with the
-// application's title (the program file's name).
-void ShowFailureBox(QWidget *parent, const std::exception &failure);
+// A failed command: error icon, `text` (the failure in the box's words),
+// titled with the application's title (the program file's name).
+void ShowFailureBox(QWidget *parent, const QString &text);

@@ -142,8 +142,8 @@ class ReloadAndOverwriteTest : public QObject {
         QTest::addColumn<QString>("boxTitle");
         QTest::addColumn<QString>("boxStart");
         QTest::newRow("page made a folder") << u"folder"_s << QString() << QString();
-        QTest::newRow("page loaded as the word list")
-            << u"loaded"_s << QString() << QString::fromUtf8(reasons::kSameAsWordList);
+        QTest::newRow("page now a link to the word list")
+            << u"link"_s << QString() << QString::fromUtf8(reasons::kSameAsWordList);
         QTest::newRow("tag Shift_JIS cannot hold") << u"tag"_s << u"ｴﾗｰ"_s << u"見出し語のタグに"_s;
     }
     void failedOverwriteShowsItsBox()
@@ -160,9 +160,9 @@ class ReloadAndOverwriteTest : public QObject {
 
         if (failure == u"folder"_s) {
             MakeFolderOf(loop.page);
-        } else if (failure == u"loaded"_s) {
-            loop.wordList = loop.page;
-            loop.loadThroughTheDialog();
+        } else if (failure == u"link"_s) {
+            QVERIFY(QFile::remove(loop.page));
+            QVERIFY(QFile::link(loop.wordList, loop.page));
         } else {
             controls.headwordTag->setText(u"☃"_s);
         }
@@ -219,6 +219,30 @@ class ReloadAndOverwriteTest : public QObject {
         QVERIFY(!controls.overwritePage->isEnabled());
         loop.writeThroughTheDialog();
         QVERIFY(controls.overwritePage->isEnabled());
+    }
+
+    // Another list loaded: Ctrl+S would put its entries into the first list's page.
+    void anotherListHasNoPageUntilOneIsWritten()
+    {
+        EditLoop loop(kThreeEntries);
+        loop.loadThroughTheDialog();
+        loop.writeThroughTheDialog();
+        const QByteArray firstPage = ReadBytes(loop.page);
+        const MainWindowControls controls(loop.form);
+
+        const QString other = loop.folder.write(u"other.txt"_s, SjisWordList(kFiveEntries));
+        loop.dialogs.chooseFile(other);
+        loop.form.openWordList();
+        QCOMPARE(controls.status(), u"5語 読み込みました"_s);
+        QVERIFY(!controls.overwritePage->isEnabled());
+        loop.press(QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(ReadBytes(loop.page), firstPage);
+        QVERIFY(controls.openInBrowser->isEnabled()); // the browser still shows the page written last
+
+        // Back to the first list: its page is its own again only once written for it.
+        loop.dialogs.chooseFile(loop.wordList);
+        loop.form.openWordList();
+        QVERIFY(!controls.overwritePage->isEnabled());
     }
 
     void shortcutsReachTheirCommands_data()

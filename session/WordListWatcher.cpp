@@ -1,4 +1,4 @@
-#include "ui/WordListWatcher.h"
+#include "session/WordListWatcher.h"
 
 #include <QFileInfo>
 

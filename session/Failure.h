@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/TagSettings.h"
+
+#include <QString>
+
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+// What went wrong in a command, as facts; each program words them for its
+// reader with the functions below.
+struct Failure {
+    enum class Kind {
+        File,                // a file could not be read or written: `reason`, `file`, `code`
+        OutOfMemory,         // the list or the page did not fit in memory
+        UnwritableTag,       // a tag holds `character`, which the page's encoding cannot: `tag`
+        UnwritableCharacter, // the word list holds a character the page's encoding cannot
+        Other,               // anything else, worded in `message`
+    };
+    Kind kind = Kind::Other;
+    std::string reason;
+    std::filesystem::path file;
+    std::error_code code;
+    std::string TagSettings::*tag = nullptr;
+    QString character;
+    // The whole message for the user, where the failure carries its own words.
+    QString message;
+
+    // The facts of a failure the core, the text helpers or the pipeline raised.
+    static Failure From(const std::exception &failure);
+
+    // Whether the command refused to write over the word list it read.
+    bool isSameAsWordList() const;
+};
+
+// For a message box: the reason, then the file on a line of its own.
+QString BoxText(const Failure &failure);
+
+// For the status bar, where there is room for a few words: the reason and
+// the file's own name. BoxText, with the full path, is its tool tip.
+QString StatusText(const Failure &failure);
+
+// For a command's line on standard error: "NAME: reason", as command-line
+// tools name the file a message is about.
+QString CommandLineText(const Failure &failure);

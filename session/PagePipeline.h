@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/TagSettings.h"
+#include "core/TextEncoding.h"
+#include "core/WordList.h"
+#include "session/PageTagTexts.h"
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// The one way from a loaded word list to its page, for both programs: refuse
+// a page that would replace the word list, choose the page's encoding, turn
+// the tags and the entries into it, and write.
+
+// The page's encoding: the one chosen, or else the encoding of the list's
+// bytes (UTF-8 for a UTF-16 list).
+TextEncoding PageEncodingFor(const WordList &list, std::optional<TextEncoding> chosen);
+
+// A word list made ready to be written: its entries and tags in the page's encoding.
+struct PreparedPage {
+    WordList list;
+    TagSettings tags;
+};
+
+// Raises FileError (reasons::kSameAsWordList) when `page` reaches the file
+// `list` was read from, by its name or through the name it has now.
+void RefuseWordListItself(const std::filesystem::path &page, const WordList &list);
+
+// `list` and `tags` in the page's encoding. Raises UnwritableTag first, for a
+// tag the encoding cannot hold, then UnwritableCharacter for the list.
+PreparedPage PreparePage(const WordList &list, const PageTagTexts &tags, std::optional<TextEncoding> chosen);
+
+// The page as views into `page`, in order, for a gather write to standard output.
+std::vector<std::string_view> PageBytes(const PreparedPage &page);
+
+// The whole way to a file: refuses the word list itself, prepares, and
+// replaces `file` durably with the page. Raises what those raise.
+void WritePageFile(const std::filesystem::path &file, const WordList &list, const PageTagTexts &tags,
+                   std::optional<TextEncoding> chosen);

@@ -1,0 +1,102 @@
+#include "session/WordListSession.h"
+
+#include "core/WordListReader.h"
+#include "session/PagePipeline.h"
+#include "session/WordListWatcher.h"
+#include "text/FilePath.h"
+
+#include <QFileInfo>
+
+#include <exception>
+
+WordListSession::WordListSession(QObject *parent) : QObject(parent), watcher_(new WordListWatcher(this))
+{
+    connect(watcher_, &WordListWatcher::changed, this, &WordListSession::updateFromDisk);
+}
+
+WordListSession::~WordListSession() = default;
+
+LoadOutcome WordListSession::load(const QString &fileName)
+{
+    const QString absoluteName = QFileInfo(fileName).absoluteFilePath();
+    std::optional<WordList> loaded;
+    try {
+        loaded = ReadWordListFile(ToPath(fileName));
+    } catch (const std::exception &failure) {
+        return {false, Failure::From(failure), {}};
+    }
+    // The page belongs to the list it was written from: another list's page
+    // is never written over by this one.
+    if (!isLoadedFile(absoluteName, *loaded))
+        page_.clear();
+    list_ = std::move(loaded);
+    listFileName_ = absoluteName;
+    followListFile();
+    Q_EMIT listChanged();
+    return {true, std::nullopt, {list_->notices().begin(), list_->notices().end()}};
+}
+
+bool WordListSession::isLoadedFile(const QString &absoluteName, const WordList &loaded) const
+{
+    if (!list_)
+        return false;
+    if (absoluteName == listFileName_)
+        return true;
+    // The same file by another name: a link, or another spelling of the path.
+    const FileIdentity &before = list_->source().identity;
+    return before.known && before == loaded.source().identity;
+}
+
+LoadOutcome WordListSession::reload()
+{
+    if (listFileName_.isEmpty())
+        return {};
+    return load(listFileName_);
+}
+
+WriteOutcome WordListSession::writePage(const QString &fileName)
+{
+    try {
+        WritePageFile(ToPath(fileName), list_ ? *list_ : WordList(), tags_, pageEncodingChoice_);
+    } catch (const std::exception &failure) {
+        return {Failure::From(failure), {}};
+    }
+    page_ = lastWrittenPage_ = QFileInfo(fileName).absoluteFilePath();
+    Q_EMIT pageChanged();
+    return {std::nullopt, page_};
+}
+
+WriteOutcome WordListSession::writeAgain()
+{
+    if (page_.isEmpty())
+        return {};
+    return writePage(page_);
+}
+
+void WordListSession::setAutoUpdate(bool on)
+{
+    autoUpdate_ = on;
+    followListFile();
+}
+
+QString WordListSession::watchedFileName() const
+{
+    return watcher_->fileName();
+}
+
+void WordListSession::followListFile()
+{
+    if (!autoUpdate_ || listFileName_.isEmpty())
+        watcher_->stop();
+    else if (watcher_->fileName() != listFileName_)
+        watcher_->watch(listFileName_);
+}
+
+void WordListSession::updateFromDisk()
+{
+    const LoadOutcome loaded = reload();
+    std::optional<WriteOutcome> written;
+    if (loaded.ok() && !page_.isEmpty())
+        written = writeAgain();
+    Q_EMIT updatedFromDisk(loaded, written);
+}

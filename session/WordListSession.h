@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/TextEncoding.h"
+#include "core/WordList.h"
+#include "session/Failure.h"
+#include "session/PageTagTexts.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class WordListWatcher;
+
+// How a load went: the list loaded and carries `notices`, or `failure` says
+// why nothing changed. Neither: there was nothing to load.
+struct LoadOutcome {
+    bool loaded = false;
+    std::optional<Failure> failure;
+    std::vector<LoadNotice> notices;
+
+    bool ok() const { return loaded; }
+};
+
+// How a write went: `page` was written, or `failure` says why nothing was.
+// Neither: there was no page to write.
+struct WriteOutcome {
+    std::optional<Failure> failure;
+    QString page; // the page's name, absolute
+
+    bool ok() const { return !page.isEmpty(); }
+};
+
+// What the program holds between commands, and the commands themselves: the
+// word list loaded last and the name it was loaded by, the page written for
+// that list, the page's encoding and tags, and the watch behind 自動更新. A
+// failed command changes nothing. The windows show outcomes; they keep no
+// state of their own.
+class WordListSession : public QObject {
+    Q_OBJECT
+  public:
+    explicit WordListSession(QObject *parent = nullptr);
+    ~WordListSession() override;
+
+    // Loads `fileName`. A list from another file than the one loaded now
+    // forgets the page written for that one.
+    LoadOutcome load(const QString &fileName);
+    // Loads the list loaded last again; it keeps its page.
+    LoadOutcome reload();
+    // Writes the page for the list loaded now (an empty page with none) to
+    // `fileName`, which becomes the list's page.
+    WriteOutcome writePage(const QString &fileName);
+    // Writes the list's page again; does nothing when it has none.
+    WriteOutcome writeAgain();
+
+    // 自動更新: follows the loaded list's file on disk; each change that has
+    // settled reloads it and writes its page again (updatedFromDisk).
+    void setAutoUpdate(bool on);
+    bool autoUpdate() const { return autoUpdate_; }
+
+    void setTags(const PageTagTexts &tags) { tags_ = tags; }
+    const PageTagTexts &tags() const { return tags_; }
+
+    // The page's encoding as chosen; nothing: the list's own.
+    void setPageEncodingChoice(std::optional<TextEncoding> choice) { pageEncodingChoice_ = choice; }
+    std::optional<TextEncoding> pageEncodingChoice() const { return pageEncodingChoice_; }
+
+    const std::optional<WordList> &list() const { return list_; }
+    // The name the list was loaded by, absolute; empty before the first load.
+    const QString &listFileName() const { return listFileName_; }
+    // The page written for the list loaded now, absolute; empty while it has none.
+    const QString &page() const { return page_; }
+    // The page written last in this run, for whichever list.
+    const QString &lastWrittenPage() const { return lastWrittenPage_; }
+    // The file 自動更新 follows now, or nothing.
+    QString watchedFileName() const;
+
+  Q_SIGNALS:
+    // A list was loaded: the list, its name or its page may have changed.
+    void listChanged();
+    // A page was written: which pages there are may have changed.
+    void pageChanged();
+    // 自動更新 reloaded the list, and wrote its page when it has one and the
+    // load went well.
+    void updatedFromDisk(const LoadOutcome &loaded, const std::optional<WriteOutcome> &written);
+
+  private:
+    void updateFromDisk();
+    // Watches the list's file while 自動更新 is on, and nothing otherwise.
+    void followListFile();
+    bool isLoadedFile(const QString &absoluteName, const WordList &loaded) const;
+
+    std::optional<WordList> list_;
+    QString listFileName_;
+    QString page_;
+    QString lastWrittenPage_;
+    PageTagTexts tags_;
+    std::optional<TextEncoding> pageEncodingChoice_;
+    bool autoUpdate_ = false;
+    WordListWatcher *watcher_ = nullptr;
+};
