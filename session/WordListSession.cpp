@@ -1,17 +1,22 @@
 #include "session/WordListSession.h"
 
+#include "core/UnfinishedText.h"
 #include "core/WordListReader.h"
 #include "session/PagePipeline.h"
 #include "session/WordListWatcher.h"
 #include "text/FilePath.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <exception>
 
 WordListSession::WordListSession(QObject *parent) : QObject(parent), watcher_(new WordListWatcher(this))
 {
-    connect(watcher_, &WordListWatcher::changed, this, &WordListSession::updateFromDisk);
+    connect(watcher_, &WordListWatcher::changed, this, [this] { updateFromDisk(false); });
+    unfinishedSave_.setSingleShot(true);
+    unfinishedSave_.setInterval(kUnfinishedSaveMilliseconds);
+    connect(&unfinishedSave_, &QTimer::timeout, this, [this] { updateFromDisk(true); });
 }
 
 WordListSession::~WordListSession() = default;
@@ -86,14 +91,33 @@ QString WordListSession::watchedFileName() const
 
 void WordListSession::followListFile()
 {
-    if (!autoUpdate_ || listFileName_.isEmpty())
+    if (!autoUpdate_ || listFileName_.isEmpty()) {
         watcher_->stop();
-    else if (watcher_->fileName() != listFileName_)
+        unfinishedSave_.stop();
+    } else if (watcher_->fileName() != listFileName_)
         watcher_->watch(listFileName_);
 }
 
-void WordListSession::updateFromDisk()
+bool WordListSession::listFileLooksUnfinished() const
 {
+    QFile file(listFileName_);
+    if (!file.open(QIODevice::ReadOnly))
+        return false; // the load says what is wrong
+    const QByteArray bytes = file.readAll();
+    return EndsInsideUtf8Character(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+void WordListSession::updateFromDisk(bool waitedEnough)
+{
+    // A slow save caught part-way through a character would load as Shift_JIS
+    // and write a page of mojibake: wait for the next change, for a while.
+    if (!waitedEnough && listFileLooksUnfinished()) {
+        if (!unfinishedSave_.isActive())
+            unfinishedSave_.start();
+        return;
+    }
+    unfinishedSave_.stop();
     const LoadOutcome loaded = reload();
     std::optional<WriteOutcome> written;
     if (loaded.ok() && !page_.isEmpty())

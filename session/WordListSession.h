@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <optional>
 #include <vector>
@@ -40,6 +41,10 @@ struct WriteOutcome {
 class WordListSession : public QObject {
     Q_OBJECT
   public:
+    // How long 自動更新 waits for a list that ends part-way through a
+    // character to be saved whole, before it loads the list as it stands.
+    static constexpr int kUnfinishedSaveMilliseconds = 2000;
+
     explicit WordListSession(QObject *parent = nullptr);
     ~WordListSession() override;
 
@@ -86,7 +91,11 @@ class WordListSession : public QObject {
     void updatedFromDisk(const LoadOutcome &loaded, const std::optional<WriteOutcome> &written);
 
   private:
-    void updateFromDisk();
+    // Reloads the list that changed on disk and writes its page again;
+    // `waitedEnough`: even if it still looks half-saved.
+    void updateFromDisk(bool waitedEnough);
+    // Whether the list's file looks half-saved: it ends inside a UTF-8 character.
+    bool listFileLooksUnfinished() const;
     // Watches the list's file while 自動更新 is on, and nothing otherwise.
     void followListFile();
     bool isLoadedFile(const QString &absoluteName, const WordList &loaded) const;
@@ -99,4 +108,6 @@ class WordListSession : public QObject {
     std::optional<TextEncoding> pageEncodingChoice_;
     bool autoUpdate_ = false;
     WordListWatcher *watcher_ = nullptr;
+    // Runs while 自動更新 waits for a half-saved list to be saved whole.
+    QTimer unfinishedSave_;
 };

@@ -36,6 +36,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 // The client area below the menu bar: the two group boxes above the status bar.
 constexpr int kClientWidth = 330;
@@ -116,8 +118,17 @@ void MainWindow::paintEvent(QPaintEvent *event)
 
 void MainWindow::createOtherWindows()
 {
-    if (!listWindow_)
+    if (!listWindow_) {
         listWindow_ = std::make_unique<HeadwordListWindow>();
+        // The commands' shortcuts work from either window; the list window
+        // closes as other secondary windows do.
+        listWindow_->addActions({openWordListAction_, reloadAction_, writePageAction_, overwritePageAction_,
+                                 showListAction_, exitAction_});
+        auto *closeList = new QAction(listWindow_.get());
+        closeList->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+        connect(closeList, &QAction::triggered, listWindow_.get(), &QWidget::close);
+        listWindow_->addAction(closeList);
+    }
     if (!aboutWindow_)
         aboutWindow_ = std::make_unique<AboutWindow>();
 }
@@ -155,8 +166,10 @@ void MainWindow::createControls()
     headwordTagEdit_->setFocus();
 
     for (QLineEdit *edit :
-         {readingTagEdit_, readingClosingTagEdit_, headwordTagEdit_, headwordClosingTagEdit_})
+         {readingTagEdit_, readingClosingTagEdit_, headwordTagEdit_, headwordClosingTagEdit_}) {
         connect(edit, &QLineEdit::textChanged, this, &MainWindow::passTagsToSession);
+        edit->installEventFilter(this); // a file dropped here is a word list, not a tag
+    }
     connect(omitReadingsCheck_, &QCheckBox::toggled, this, &MainWindow::passTagsToSession);
 }
 
@@ -208,12 +221,12 @@ void MainWindow::createMenu()
 
 void MainWindow::createPageEncodingMenu(QMenu *workMenu)
 {
-    QMenu *menu = workMenu->addMenu(QStringLiteral("出力の文字コード"));
+    QMenu *menu = workMenu->addMenu(QStringLiteral("出力の文字コード(&E)"));
     auto *group = new QActionGroup(this);
     const std::pair<QString, std::optional<TextEncoding>> choices[] = {
-        {QStringLiteral("単語帳と同じ"), std::nullopt},
-        {QStringLiteral("Shift_JIS"), TextEncoding::ShiftJis},
-        {QStringLiteral("UTF-8"), TextEncoding::Utf8},
+        {QStringLiteral("単語帳と同じ(&W)"), std::nullopt},
+        {QStringLiteral("Shift_JIS(&J)"), TextEncoding::ShiftJis},
+        {QStringLiteral("UTF-8(&U)"), TextEncoding::Utf8},
     };
     for (const auto &[caption, encoding] : choices) {
         QAction *action = menu->addAction(caption);
@@ -428,6 +441,19 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
     // Nothing is dropped while a modal window waits for an answer.
     if (event->mimeData()->hasUrls() && !QApplication::activeModalWidget())
         event->acceptProposedAction();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return QMainWindow::eventFilter(watched, event);
+    const QList<QUrl> urls = static_cast<QDropEvent *>(event)->mimeData()->urls();
+    if (std::none_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); }))
+        return QMainWindow::eventFilter(watched, event); // text, or a web link: the edit takes it as text
+    // Refused here, the drag goes on to the window, which loads the file.
+    event->ignore();
+    return true;
 }
 
 void MainWindow::dropEvent(QDropEvent *event)

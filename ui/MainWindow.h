@@ -63,6 +63,8 @@ class MainWindow : public QMainWindow {
     void paintEvent(QPaintEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // Keeps a file dragged over a tag edit from turning into tag text.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
     // How a command tells the user what went wrong: in boxes, as the menu

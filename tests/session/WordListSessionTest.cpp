@@ -206,6 +206,36 @@ class WordListSessionTest : public QObject {
             QVERIFY(ReadBytes(t.pageA).contains(SjisWordList(u"【猫】"_s)));
     }
 
+    // An editor caught part-way through saving a UTF-8 list: the bytes so far would read as Shift_JIS.
+    void autoUpdateWaitsForAHalfSavedList_data()
+    {
+        QTest::addColumn<bool>("finished");
+        QTest::newRow("saved whole a moment later") << true;
+        QTest::newRow("never finished") << false;
+    }
+    void autoUpdateWaitsForAHalfSavedList()
+    {
+        QFETCH(bool, finished);
+        WordListFolder folder;
+        const QString list = folder.write(u"list.txt"_s, kListA.toUtf8());
+        WordListSession session;
+        QVERIFY(session.load(list).ok());
+        session.setAutoUpdate(true);
+        QSignalSpy updates(&session, &WordListSession::updatedFromDisk);
+
+        const QByteArray whole = (kListA + u"*ねこ#猫"_s).toUtf8();
+        folder.write(u"list.txt"_s, whole.left(whole.size() - 1));
+        QVERIFY(!updates.wait(1000));
+        QCOMPARE(session.list()->encoding(), TextEncoding::Utf8);
+        if (finished)
+            folder.write(u"list.txt"_s, whole);
+
+        QVERIFY(updates.wait(WordListSession::kUnfinishedSaveMilliseconds + 1000));
+        QCOMPARE(updates.count(), 1);
+        QCOMPARE(session.list()->size(), 3u);
+        QCOMPARE(session.list()->encoding(), finished ? TextEncoding::Utf8 : TextEncoding::ShiftJis);
+    }
+
     void autoUpdateOffFollowsNothing()
     {
         TwoLists t;

@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -33,19 +34,22 @@ QStringList LoadedHeadwords(const MainWindow &form)
     return headwords;
 }
 
-// Drags `urls` over the window and drops them there, as a file manager does.
-// Returns whether the window took the drag.
-bool Drop(QWidget &window, const QList<QUrl> &urls)
+// Drags `urls` over `target` (the window, or a control in it) and drops them
+// there, as a file manager does. Returns whether the window took the drag.
+bool Drop(QWidget &target, const QList<QUrl> &urls, const QString &text = {})
 {
     QMimeData data;
-    data.setUrls(urls);
-    const QPoint centre = window.rect().center();
+    if (!urls.isEmpty())
+        data.setUrls(urls);
+    if (!text.isEmpty())
+        data.setText(text);
+    const QPoint centre = target.rect().center();
     QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &enter);
+    QApplication::sendEvent(&target, &enter);
     if (!enter.isAccepted())
         return false;
     QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &drop);
+    QApplication::sendEvent(&target, &drop);
     return drop.isAccepted();
 }
 } // namespace
@@ -71,6 +75,47 @@ class DropTest : public QObject {
         QCOMPARE(dialogs.fileDialogs.size(), 1);
         QCOMPARE(dialogs.fileDialogs.first().name, u"単語帳.txt"_s);
         QCOMPARE(dialogs.fileDialogs.first().folder, QFileInfo(wordList).absolutePath());
+    }
+
+    // The tag boxes cover a third of the window: a file dropped there is a word list, never tag text.
+    void fileDroppedOnATagBoxLoadsAndLeavesTheTag_data()
+    {
+        QTest::addColumn<QString>("box"); // the group box's title
+        QTest::addColumn<QString>("label");
+        QTest::newRow("reading tag") << u"読み"_s << u"タグ"_s;
+        QTest::newRow("headword closing tag") << u"見出し語"_s << u"閉じタグ"_s;
+    }
+    void fileDroppedOnATagBoxLoadsAndLeavesTheTag()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, label);
+        WordListFolder folder;
+        DialogCatcher dialogs;
+        MainWindow form;
+        form.show();
+        QLineEdit *tag = EditBesideLabel(form, box, label);
+        const QString before = tag->text();
+        const QString wordList = folder.write(u"単語帳.txt"_s, SjisWordList(u"*かさ#傘\n*あい#愛\n"_s));
+        const QUrl url = QUrl::fromLocalFile(wordList);
+
+        QVERIFY(Drop(*tag, {url}, url.toString())); // file managers offer the URL as text too
+
+        QTRY_COMPARE(MainWindowControls(form).status(), u"2語 読み込みました"_s);
+        QCOMPARE(tag->text(), before);
+        QCOMPARE(dialogs.messageBoxes.size(), 0);
+    }
+
+    void textDroppedOnATagBoxIsTagText()
+    {
+        MainWindow form;
+        form.show();
+        QLineEdit *tag = EditBesideLabel(form, u"読み"_s, u"タグ"_s);
+        tag->clear();
+
+        QVERIFY(Drop(*tag, {}, u"<I>"_s));
+
+        QCOMPARE(tag->text(), u"<I>"_s);
+        QVERIFY(!form.loadedList());
     }
 
     void failedDropShowsTheOpenCommandsMessageAndKeepsEverything()

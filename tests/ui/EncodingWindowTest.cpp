@@ -25,15 +25,6 @@ QByteArray Utf16(const QString &text)
     return bytes;
 }
 
-QAction *PageEncodingChoice(const MainWindowControls &controls, const QString &caption)
-{
-    for (QAction *item : controls.workMenu->actions())
-        if (item->menu() && item->text() == u"出力の文字コード"_s)
-            for (QAction *choice : item->menu()->actions())
-                if (choice->text() == caption)
-                    return choice;
-    return nullptr;
-}
 } // namespace
 
 class EncodingWindowTest : public QObject {

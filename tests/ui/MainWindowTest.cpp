@@ -143,7 +143,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(items(controls.workMenu),
                  (QStringList{u"入力データを開く(&O)...\tCtrl+O"_s, u"再読み込み(&R)\tF5 (off)"_s,
                               u"&HTML出力...\tCtrl+Shift+S"_s, u"上書き出力(&S)\tCtrl+S (off)"_s,
-                              u"出力の文字コード"_s, u"----"_s, u"自動更新(&A) [ ]"_s, u"----"_s,
+                              u"出力の文字コード(&E)"_s, u"----"_s, u"自動更新(&A) [ ]"_s, u"----"_s,
                               u"終了(&X)\tCtrl+Q"_s}));
         QCOMPARE(items(controls.viewMenu),
                  (QStringList{u"見出し語の一覧(&M)...\tCtrl+L (off)"_s, u"ブラウザで表示(&B) (off)"_s,

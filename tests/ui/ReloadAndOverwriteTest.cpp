@@ -27,19 +27,6 @@ QString ApplicationTitle()
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-// The page encoding item `caption` in 作業 → 出力の文字コード.
-QAction *PageEncodingChoice(const MainWindowControls &controls, const QString &caption)
-{
-    for (const QAction *item : controls.workMenu->actions()) {
-        if (item->menu() && item->text() == u"出力の文字コード"_s) {
-            for (QAction *choice : item->menu()->actions())
-                if (choice->text() == caption)
-                    return choice;
-        }
-    }
-    return nullptr;
-}
-
 // Turns the file `fileName` into a folder of that name.
 void MakeFolderOf(const QString &fileName)
 {
@@ -245,21 +232,49 @@ class ReloadAndOverwriteTest : public QObject {
         QVERIFY(!controls.overwritePage->isEnabled());
     }
 
+    void listWindowClosesWithItsKeys_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
+        QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+    }
+    void listWindowClosesWithItsKeys()
+    {
+        QFETCH(QKeySequence, keys);
+        EditLoop loop(kThreeEntries);
+        loop.loadThroughTheDialog();
+        loop.form.showList();
+        HeadwordListWindow *list = loop.form.listWindow();
+        QVERIFY(QTest::qWaitForWindowActive(list));
+        QTest::keySequence(list->grid(), keys);
+        QTRY_VERIFY(!list->isVisible());
+        QVERIFY(loop.form.isVisible());
+    }
+
     void shortcutsReachTheirCommands_data()
     {
         QTest::addColumn<QKeySequence>("keys");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("open") << QKeySequence(Qt::CTRL | Qt::Key_O) << u"入力データを開く(&O)..."_s;
-        QTest::newRow("reload") << QKeySequence(Qt::Key_F5) << u"再読み込み(&R)"_s;
-        QTest::newRow("HTML output") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << u"&HTML出力..."_s;
-        QTest::newRow("overwrite") << QKeySequence(Qt::CTRL | Qt::Key_S) << u"上書き出力(&S)"_s;
-        QTest::newRow("headword list") << QKeySequence(Qt::CTRL | Qt::Key_L) << u"見出し語の一覧(&M)..."_s;
-        QTest::newRow("exit") << QKeySequence(Qt::CTRL | Qt::Key_Q) << u"終了(&X)"_s;
+        QTest::addColumn<bool>("fromListWindow");
+        const std::pair<QKeySequence, QString> commands[] = {
+            {QKeySequence(Qt::CTRL | Qt::Key_O), u"入力データを開く(&O)..."_s},
+            {QKeySequence(Qt::Key_F5), u"再読み込み(&R)"_s},
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), u"&HTML出力..."_s},
+            {QKeySequence(Qt::CTRL | Qt::Key_S), u"上書き出力(&S)"_s},
+            {QKeySequence(Qt::CTRL | Qt::Key_L), u"見出し語の一覧(&M)..."_s},
+            {QKeySequence(Qt::CTRL | Qt::Key_Q), u"終了(&X)"_s},
+        };
+        for (bool fromListWindow : {false, true})
+            for (const auto &[keys, caption] : commands)
+                QTest::addRow("%s from the %s window", qPrintable(keys.toString()),
+                              fromListWindow ? "list" : "main")
+                    << keys << caption << fromListWindow;
     }
     void shortcutsReachTheirCommands()
     {
         QFETCH(QKeySequence, keys);
         QFETCH(QString, caption);
+        QFETCH(bool, fromListWindow);
         EditLoop loop(kThreeEntries);
         loop.loadThroughTheDialog();
         loop.writeThroughTheDialog();
@@ -270,10 +285,16 @@ class ReloadAndOverwriteTest : public QObject {
         QList<QSignalSpy *> spies;
         for (QAction *command : commands)
             spies << new QSignalSpy(command, &QAction::triggered);
-        loop.activate();
-        QCOMPARE(QApplication::focusWidget(), controls.headwordTag); // typing tags
-
-        loop.press(keys);
+        if (fromListWindow) {
+            loop.form.showList();
+            HeadwordListWindow *list = loop.form.listWindow();
+            QVERIFY(QTest::qWaitForWindowActive(list));
+            QTest::keySequence(list->grid(), keys);
+        } else {
+            loop.activate();
+            QCOMPARE(QApplication::focusWidget(), controls.headwordTag); // typing tags
+            loop.press(keys);
+        }
 
         QStringList triggered;
         for (qsizetype i = 0; i < commands.size(); ++i) {

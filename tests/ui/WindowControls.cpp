@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -110,4 +111,20 @@ QPushButton *CloseButton(const AboutWindow &about)
 QPlainTextEdit *NameAndVersion(const AboutWindow &about)
 {
     return Found(about.findChild<QPlainTextEdit *>(), u"name and version"_s);
+}
+
+QString WithoutAccessKey(QString caption)
+{
+    static const QRegularExpression accessKey(QStringLiteral("\\(&.\\)$"));
+    return caption.remove(accessKey).remove(u'&');
+}
+
+QAction *PageEncodingChoice(const MainWindowControls &controls, const QString &caption)
+{
+    for (const QAction *item : controls.workMenu->actions())
+        if (item->menu() && WithoutAccessKey(item->text()) == QStringLiteral("出力の文字コード"))
+            for (QAction *choice : item->menu()->actions())
+                if (WithoutAccessKey(choice->text()) == caption)
+                    return choice;
+    return nullptr;
 }

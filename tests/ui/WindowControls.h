@@ -45,6 +45,12 @@ struct MainWindowControls {
     QString message() const;
 };
 
+// The item `caption` (without its access key) of 作業 → 出力の文字コード, or nothing.
+QAction *PageEncodingChoice(const MainWindowControls &controls, const QString &caption);
+
+// `caption` as it reads without its access key: "UTF-8(&U)" reads "UTF-8".
+QString WithoutAccessKey(QString caption);
+
 // The edit on the line of the label `labelText` in the group box titled `boxTitle`.
 QLineEdit *EditBesideLabel(const MainWindow &window, const QString &boxTitle, const QString &labelText);
 
