@@ -48,7 +48,7 @@ inline constexpr const char *kSharedFileWithOtherNames =
 inline constexpr const char *kReplacedByLink =
     "書き込みの途中でファイルがリンクに置き換えられたため、書き込みませんでした";
 inline constexpr const char *kPageInUse =
-    "ほかのプログラムがこのファイルを使っているため、書き込めませんでした";
+    "ほかのプログラムがこのページを使っているため、書き込めませんでした";
 inline constexpr const char *kInputClosed = "閉じられているため読み込めません";
 inline constexpr const char *kOutputClosed = "閉じられているため書き込めません";
 } // namespace reasons

@@ -55,8 +55,8 @@ class Walk {
         place.leaf = parts_.front();
         place.folderStatus = folderStatus_;
         place.folder = std::move(folder_);
-        // The page itself, not followed: the writer opens it again with
-        // O_NOFOLLOW and compares.
+        // The page itself, not followed: the writer opens it with O_NOFOLLOW
+        // and judges what it opened.
         if (::fstatat(place.folder.get(), place.leaf.c_str(), &place.status, AT_SYMLINK_NOFOLLOW) == 0)
             place.exists = true;
         else if (errno != ENOENT)
