@@ -100,8 +100,9 @@ int CheckFreeSpace(int fd, off_t size)
     const bool copies = CopiesOnWrite(fd);
     const unsigned long long overhead = copies ? dataBlocks / 8 + (1u << 20) / block : dataBlocks / 32 + 4;
     const unsigned long long needed = (dataBlocks + overhead) * block;
-    // A privileged writer may use the blocks kept back for it.
-    const auto blocks = ::geteuid() == 0 ? disk.f_bfree : disk.f_bavail;
+    // A privileged writer may use the blocks kept back for it; a
+    // copy-on-write file system counts as free what data may never get.
+    const auto blocks = ::geteuid() == 0 && !copies ? disk.f_bfree : disk.f_bavail;
     const unsigned long long available = static_cast<unsigned long long>(blocks) * block;
     const unsigned long long held = copies ? 0 : static_cast<unsigned long long>(file.st_blocks) * 512;
     return needed <= held || needed - held <= available ? 0 : ENOSPC;
