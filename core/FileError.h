@@ -46,6 +46,14 @@ inline constexpr const char *kTooManyEntries = "ごめんなさい、このバ�
 inline constexpr const char *kNameTooLong = "ファイル名が長すぎます";
 inline constexpr const char *kUntrustedLink =
     "誰でも書き込めるフォルダにある、他のユーザーのリンクなので、たどりませんでした";
+inline constexpr const char *kOthersFileInSharedFolder =
+    "誰でも書き込めるフォルダにある、他のユーザーのファイルなので、書き込みませんでした";
+inline constexpr const char *kSharedFileWithOtherNames =
+    "誰でも書き込めるフォルダにある、別の名前も持つファイルなので、上書きしませんでした";
+inline constexpr const char *kReplacedByLink =
+    "書き込みの途中でファイルがリンクに置き換えられたため、書き込みませんでした";
+inline constexpr const char *kPageInUse =
+    "ほかのプログラムがこのページを使っているため、書き込めませんでした";
 inline constexpr const char *kInputClosed = "閉じられているため読み込めません";
 inline constexpr const char *kOutputClosed = "閉じられているため書き込めません";
 } // namespace reasons

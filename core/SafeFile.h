@@ -12,16 +12,26 @@
 //   system has no unnamed files), with the target's mode, owner and group;
 // - that file is forced to the disk, takes the target's name, and the folder
 //   is forced to the disk too;
-// - a link is written through and stays a link, also when it names a file
-//   that does not exist yet; in a sticky folder anyone may write in, only a
-//   link of the caller's or of the folder's owner is followed.
+// - the name is walked one folder at a time; a link is written through and
+//   stays a link, also when it names a file that does not exist yet;
+// - in a sticky folder anyone may write in, the kernel's protections apply
+//   whatever the system's settings: a link anywhere in the name is followed
+//   only if it is the caller's or the folder owner's, an existing file is
+//   written only if it is theirs, and a file with other hard links is
+//   replaced, never written through;
+// - the new file takes the target's extended attributes and ACL, and no
+//   others, so that it grants no one more than the target did;
+// - a named work file is locked while it is written and removed on SIGTERM,
+//   SIGINT and SIGHUP; stale ones of the caller's are removed before another
+//   is made.
 // Where a new file cannot take the target's place without losing something
 // (the folder refuses a new file or the rename, the new file cannot have the
-// target's owner and group, or the target has other hard links), a target
-// the caller may write is written in place instead: locked against other
-// writers, with room reserved first so that a full disk leaves it whole, then
-// cut to the new length and forced to the disk. Only a crash or a failed
-// write part-way through can then leave a page partly new.
+// target's owner, group and attributes, or the target has other hard links),
+// a target the caller may write is written in place instead (WriteInPlace):
+// locked against other writers, with room checked and reserved first so that
+// a full disk leaves it whole, then cut to the new length and forced to the
+// disk. Only a crash or a failed write part-way through can then leave a page
+// partly new.
 //
 // Raises FileError, naming `target`, when the file cannot be written.
 //

@@ -2,13 +2,15 @@
 // the disk and renamed over it; in place where a rename would lose something.
 #include "core/SafeFile.h"
 
+#include "core/FileAttributes.h"
 #include "core/FileDescriptor.h"
 #include "core/FileError.h"
 #include "core/FileFailure.h"
 #include "core/GatherWrite.h"
 #include "core/InPlaceWrite.h"
-#include "core/PageLinks.h"
+#include "core/PagePath.h"
 #include "core/TemporaryName.h"
+#include "core/WorkFile.h"
 
 #include <cerrno>
 #include <string>
@@ -68,36 +70,26 @@ int LinkUnnamed(int fd, int folder, const char *name)
 class Replacement {
   public:
     Replacement(const fs::path &shown, std::span<const std::string_view> pieces)
-        : shown_(shown), pieces_(pieces), target_(ResolvePageLinks(shown))
+        : shown_(shown), pieces_(pieces), place_(FindPage(shown))
     {
-        if (target_.exists) {
-            if (S_ISDIR(target_.status.st_mode))
-                throw FileError(reasons::kIsFolder, shown_);
-            // A pipe or a device is no page to replace: opening one could wait
-            // forever, and renaming over it would remove it.
-            if (!S_ISREG(target_.status.st_mode))
-                throw FileError(reasons::kNotAFile, shown_);
+        shared_ = IsSharedFolder(place_.folderStatus);
+        if (place_.exists) {
+            refuseUnfitPage(place_.status);
             openPage();
         }
-        fs::path folder = target_.path.parent_path();
-        if (folder.empty())
-            folder = ".";
-        int fd = ::openat(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-#ifdef O_PATH
-        if (fd < 0 && errno == EACCES) // a folder the user may enter but not list
-            fd = ::openat(AT_FDCWD, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
-#endif
-        if (fd < 0)
-            FailOpen(errno, target_.path, shown_);
-        folder_ = FileDescriptor(fd);
-        leaf_ = target_.path.filename().string();
+        openFolder();
     }
 
     void run()
     {
-        // A page with other names keeps them only if its own bytes change.
-        if (target_.exists && target_.status.st_nlink > 1)
-            return inPlace();
+        if (place_.exists && place_.status.st_nlink > 1) {
+            // A page with other names keeps them only if its own bytes change;
+            // but in a shared folder the other name may be anyone's file,
+            // linked there to have it written: that page is only replaced.
+            if (!shared_)
+                return inPlace();
+            mayWriteInPlace_ = false;
+        }
         Outcome outcome = throughUnnamedFile();
         if (outcome == Outcome::Unsupported)
             outcome = throughNamedFile();
@@ -107,27 +99,64 @@ class Replacement {
 
   private:
     // WriteInPlace: the folder refused a new file or the rename, or a new file
-    // could not take the page's owner and group.
+    // could not take the page's owner, group and attributes.
     enum class Outcome { Done, Unsupported, WriteInPlace };
+
+    // What no page may be, checked on what was looked at and again on what
+    // was opened.
+    void refuseUnfitPage(const struct stat &status) const
+    {
+        if (S_ISDIR(status.st_mode))
+            throw FileError(reasons::kIsFolder, shown_);
+        // A pipe or a device is no page to replace: opening one could wait
+        // forever, and renaming over it would remove it.
+        if (!S_ISREG(status.st_mode))
+            throw FileError(reasons::kNotAFile, shown_);
+        // The kernel's protected-regular rule, whatever the system's setting:
+        // in a shared folder a file is written only if it is the caller's or
+        // the folder owner's, as anyone could have made it there to catch
+        // the page.
+        if (shared_ && status.st_uid != ::geteuid() && status.st_uid != place_.folderStatus.st_uid)
+            throw FileError(reasons::kOthersFileInSharedFolder, shown_);
+    }
 
     // Replacing a file needs no write access to it; ask for it anyway, so a
     // file the user protected stays protected. The same open file is the way
-    // to write in place. The links are followed already: one that appears
-    // meanwhile is not followed.
+    // to write in place. The page is not followed if it has become a link.
     void openPage()
     {
-        const int fd =
-            ::openat(AT_FDCWD, target_.path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0);
-        if (fd < 0)
-            FailOpen(errno, target_.path, shown_);
+        const int fd = ::openat(place_.folder.get(), place_.leaf.c_str(),
+                                O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0);
+        if (fd < 0) {
+            struct stat now {};
+            if (errno == ELOOP &&
+                ::fstatat(place_.folder.get(), place_.leaf.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(now.st_mode))
+                throw FileError(reasons::kReplacedByLink, shown_);
+            FailOpen(errno, pagePath(), shown_);
+        }
         page_ = FileDescriptor(fd);
         // What was opened, not what was looked at before.
-        if (::fstat(page_.get(), &target_.status) != 0)
-            FailOpen(errno, target_.path, shown_);
-        if (!S_ISREG(target_.status.st_mode))
-            throw FileError(reasons::kNotAFile, shown_);
-        mode_ = target_.status.st_mode & 07777;
+        if (::fstat(page_.get(), &place_.status) != 0)
+            FailOpen(errno, pagePath(), shown_);
+        refuseUnfitPage(place_.status);
+        // Opened without waiting, for a pipe put there meanwhile; a page is
+        // written as any file.
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        mode_ = place_.status.st_mode & 07777;
     }
+
+    // The folder found by the walk, opened again so that it can be forced
+    // to the disk; a folder the user may enter but not list stays as found.
+    void openFolder()
+    {
+        const int fd = ::openat(place_.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+        if (fd >= 0)
+            place_.folder = FileDescriptor(fd);
+    }
+
+    // The page's name for messages that judge by the path.
+    fs::path pagePath() const { return shown_.parent_path() / place_.leaf; }
 
     Outcome refused(int error)
     {
@@ -138,22 +167,22 @@ class Replacement {
     Outcome throughUnnamedFile()
     {
 #ifdef O_TMPFILE
-        const int fd = ::openat(folder_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode_);
+        const int fd = ::openat(folder(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode_);
         if (fd < 0) {
             if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
                 return Outcome::Unsupported;
             if (RefusesNewFile(errno))
                 return refused(errno);
-            FailOpen(errno, target_.path, shown_);
+            FailOpen(errno, pagePath(), shown_);
         }
         FileDescriptor file(fd);
-        if (!keepOwnerAndMode(file.get()))
+        if (!keepOwnerModeAndAttributes(file.get()))
             return Outcome::WriteInPlace;
         fillAndSync(file.get());
-        if (!target_.exists) {
-            const int error = LinkUnnamed(file.get(), folder_.get(), leaf_.c_str());
+        if (!place_.exists) {
+            const int error = LinkUnnamed(file.get(), folder(), place_.leaf.c_str());
             if (error == 0) {
-                NameInFolder page(folder_.get(), leaf_);
+                NameInFolder page(folder(), place_.leaf);
                 closeAndCheck(file);
                 page.keep();
                 syncFolder();
@@ -166,13 +195,17 @@ class Replacement {
         int error = EEXIST;
         for (int attempt = 0; attempt < kTemporaryNameAttempts && error == EEXIST; ++attempt) {
             name = ShortTemporaryName();
-            error = LinkUnnamed(file.get(), folder_.get(), name.c_str());
+            error = LinkUnnamed(file.get(), folder(), name.c_str());
         }
         if (error != 0)
             return linkFailed(error);
-        NameInFolder temporary(folder_.get(), name);
+        NameInFolder temporary(folder(), name);
         closeAndCheck(file);
-        return renameIntoPlace(temporary);
+        if (!renameIntoPlace(temporary.c_str()))
+            return Outcome::WriteInPlace;
+        temporary.keep();
+        syncFolder();
+        return Outcome::Done;
 #else
         return Outcome::Unsupported;
 #endif
@@ -189,46 +222,49 @@ class Replacement {
 
     Outcome throughNamedFile()
     {
-        std::string name;
-        int fd = -1;
-        for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt) {
-            name = ShortTemporaryName();
-            fd = ::openat(folder_.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                          mode_);
-            if (fd < 0 && errno != EEXIST) {
-                if (RefusesNewFile(errno))
-                    return refused(errno);
-                FailOpen(errno, target_.path, shown_);
-            }
+        // Work files of this user's earlier writes that were killed outright.
+        RemoveStaleWorkFiles(folder());
+        int error = 0;
+        WorkFile file = WorkFile::create(folder(), mode_, error);
+        if (!file) {
+            if (RefusesNewFile(error))
+                return refused(error);
+            if (error == EEXIST)
+                FailWrite(error, shown_);
+            FailOpen(error, pagePath(), shown_);
         }
-        if (fd < 0)
-            FailWrite(EEXIST, shown_);
-        FileDescriptor file(fd);
-        NameInFolder temporary(folder_.get(), name);
-        if (!keepOwnerAndMode(file.get()))
+        if (!keepOwnerModeAndAttributes(file.fd()))
             return Outcome::WriteInPlace;
-        fillAndSync(file.get());
-        closeAndCheck(file);
-        return renameIntoPlace(temporary);
-    }
-
-    Outcome renameIntoPlace(NameInFolder &temporary)
-    {
-        if (::renameat(folder_.get(), temporary.c_str(), folder_.get(), leaf_.c_str()) != 0) {
-            // A sticky folder refuses to replace someone else's file.
-            if ((errno == EACCES || errno == EPERM) && page_)
-                return refused(errno);
-            FailWrite(errno, shown_);
-        }
-        temporary.keep();
+        fillAndSync(file.fd());
+        if (const int closeError = file.closeForWriting(); closeError != 0)
+            FailWrite(closeError, shown_);
+        if (!renameIntoPlace(file.name().c_str()))
+            return Outcome::WriteInPlace;
+        file.renamed();
         syncFolder();
         return Outcome::Done;
     }
 
+    // False where the folder refuses the rename, as a sticky folder does for
+    // someone else's file.
+    bool renameIntoPlace(const char *temporary)
+    {
+        if (::renameat(folder(), temporary, folder(), place_.leaf.c_str()) != 0) {
+            if ((errno == EACCES || errno == EPERM) && page_) {
+                refusal_ = errno;
+                return false;
+            }
+            FailWrite(errno, shown_);
+        }
+        return true;
+    }
+
     void inPlace()
     {
+        if (!mayWriteInPlace_)
+            throw FileError(reasons::kSharedFileWithOtherNames, shown_);
         if (!page_)
-            FailOpen(refusal_, target_.path, shown_);
+            FailOpen(refusal_, pagePath(), shown_);
         WriteInPlace(page_.get(), pieces_, shown_);
         closeAndCheck(page_);
     }
@@ -240,23 +276,25 @@ class Replacement {
             FailWrite(errno, shown_);
     }
 
-    // Gives the new file the replaced page's owner, group and mode, before a
-    // byte is written. False when the owner or the group cannot be kept: only
-    // a privileged user may give a file away, and the owner only to a group
-    // of their own. The file was made with the mode narrowed by the umask,
+    // Gives the new file the replaced page's owner, group, mode and extended
+    // attributes (its ACL among them), before a byte is written. False when
+    // any cannot be kept: only a privileged user may give a file away, and
+    // the owner only to a group of their own; a file system may take no
+    // attributes. The file was made with the mode narrowed by the umask,
     // never wider than the page's.
-    bool keepOwnerAndMode(int fd)
+    bool keepOwnerModeAndAttributes(int fd)
     {
-        if (!target_.exists)
+        if (!place_.exists)
             return true;
-        const struct stat &old = target_.status;
+        const struct stat &old = place_.status;
         if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
             ::fchown(fd, old.st_uid, old.st_gid) != 0)
             return false;
         // After fchown, which clears set-id bits. On failure the narrower mode
         // stays, which gives no one more than before.
         [[maybe_unused]] const bool modeKept = ::fchmod(fd, mode_) == 0;
-        return true;
+        // After the mode, which an ACL's mask then matches again.
+        return CarryExtendedAttributes(page_.get(), fd);
     }
 
     void closeAndCheck(FileDescriptor &file)
@@ -269,16 +307,21 @@ class Replacement {
     {
         // A folder opened only to be entered cannot be forced; some file
         // systems cannot force folders at all.
-        if (::fsync(folder_.get()) != 0 && errno != EBADF && errno != EINVAL)
+        if (::fsync(folder()) != 0 && errno != EBADF && errno != EINVAL)
             FailWrite(errno, shown_);
+    }
+
+    int folder() const
+    {
+        return place_.folder.get();
     }
 
     const fs::path &shown_;
     std::span<const std::string_view> pieces_;
-    ResolvedPage target_;
+    PagePlace place_;
+    bool shared_ = false;
+    bool mayWriteInPlace_ = true;
     FileDescriptor page_;
-    FileDescriptor folder_;
-    std::string leaf_;
     mode_t mode_ = 0666; // a new file gets what the umask leaves of it, as any new file
     int refusal_ = 0;
 };

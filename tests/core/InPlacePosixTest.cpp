@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -169,6 +171,37 @@ TEST(ConcurrentInPlaceWriters, LeaveOneWholePage)
             << "round " << round << ": a mixed page of " << after.size() << " bytes starting "
             << after.substr(0, 200);
     }
+    EXPECT_EQ(namesIn(folder), 1u);
+}
+
+// Anyone who may read the page may lock it (flock -s) and keep it locked: the
+// writer waits a few seconds, then says another program is using the page
+// and leaves it as it was.
+TEST(PageLockedByAReader, GivesUpWithTheEarlierPageWhole)
+{
+    SKIP_UNLESS_ROOT();
+    TempDir dir;
+    const fs::path folder = dir / "pages";
+    const fs::path page = folder / "page.html";
+    fs::create_directory(folder);
+    writeBytes(page, "earlier page");
+    ASSERT_EQ(::chown(page.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0); // in place: no new file here for the user
+    const int reader = ::open(page.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(::flock(reader, LOCK_SH), 0);
+    const Entry entry = bodyOf(1000, 'n');
+    const std::string reason = inChild([&] {
+        if (std::string skip = dropPrivileges(); !skip.empty())
+            return skip;
+        WritePage(page, WordList({entry}, nullptr), TagSettings{});
+        return std::string("ok");
+    });
+    ::close(reader);
+    if (reason.starts_with("skip: "))
+        GTEST_SKIP() << reason.substr(6);
+    EXPECT_EQ(reason, reasons::kPageInUse);
+    EXPECT_EQ(readBytes(page), "earlier page");
     EXPECT_EQ(namesIn(folder), 1u);
 }
 

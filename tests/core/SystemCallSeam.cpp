@@ -20,6 +20,7 @@ int __real_renameat(int fromFolder, const char *from, int toFolder, const char *
 int __real_ftruncate(int fd, off_t length);
 int __real_flock(int fd, int operation);
 int __real_fallocate(int fd, int mode, off_t offset, off_t length);
+int __real_fsetxattr(int fd, const char *name, const void *value, size_t size, int flags);
 }
 
 namespace seam {
@@ -27,7 +28,8 @@ namespace {
 
 bool armed = false;
 std::vector<Fault> faults;
-int calls[static_cast<int>(Call::Reserve) + 1] = {};
+int calls[static_cast<int>(Call::SetAttribute) + 1] = {};
+std::function<void(const char *, int)> openHook;
 std::vector<std::string> entries;
 int widest = 0;
 
@@ -88,6 +90,11 @@ void arm(std::vector<Fault> given)
     widest = 0;
 }
 
+void beforeOpen(std::function<void(const char *path, int flags)> before)
+{
+    openHook = std::move(before);
+}
+
 std::vector<std::string> log()
 {
     return entries;
@@ -127,6 +134,8 @@ const char *name(Call call)
         return "unlock";
     case Call::Reserve:
         return "reserve";
+    case Call::SetAttribute:
+        return "set attribute";
     }
     return "?";
 }
@@ -141,6 +150,8 @@ extern "C" int __wrap_openat(int folder, const char *path, int flags, ...)
     va_start(rest, flags);
     const auto mode = static_cast<mode_t>(va_arg(rest, unsigned));
     va_end(rest);
+    if (seam::armed && seam::openHook)
+        seam::openHook(path, flags);
     char octal[16];
     std::snprintf(octal, sizeof octal, " %04o", static_cast<unsigned>(mode));
     const Call call = (flags & O_TMPFILE) == O_TMPFILE ? Call::CreateUnnamed
@@ -226,4 +237,11 @@ extern "C" int __wrap_fallocate(int fd, int mode, off_t offset, off_t length)
     if (seam::record(Call::Reserve))
         return -1;
     return __real_fallocate(fd, mode, offset, length);
+}
+
+extern "C" int __wrap_fsetxattr(int fd, const char *name, const void *value, size_t size, int flags)
+{
+    if (seam::record(Call::SetAttribute))
+        return -1;
+    return __real_fsetxattr(fd, name, value, size, flags);
 }

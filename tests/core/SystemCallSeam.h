@@ -5,6 +5,7 @@
 // made, in which order, and make one of them fail. Off until a test arms it;
 // armed only in child processes.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,10 @@ enum class Call {
     Link,
     Rename,
     Truncate,
-    Lock,    // flock with LOCK_EX
-    Unlock,  // flock with LOCK_UN
-    Reserve, // fallocate
+    Lock,         // flock with LOCK_EX
+    Unlock,       // flock with LOCK_UN
+    Reserve,      // fallocate
+    SetAttribute, // fsetxattr
 };
 
 struct Fault {
@@ -46,5 +48,9 @@ std::vector<std::string> log();
 int largestGather();
 
 const char *name(Call call);
+
+// Runs `before` ahead of each openat while armed, with the name and flags
+// given: a test changes the folder at the moment the writer looks.
+void beforeOpen(std::function<void(const char *path, int flags)> before);
 
 } // namespace seam
