@@ -71,6 +71,14 @@ WriteOutcome WordListSession::writePage(const QString &fileName)
     return {std::nullopt, page_};
 }
 
+void WordListSession::adoptPage(const QString &page)
+{
+    if (!list_ || page.isEmpty())
+        return;
+    page_ = lastWrittenPage_ = QFileInfo(page).absoluteFilePath();
+    Q_EMIT pageChanged();
+}
+
 WriteOutcome WordListSession::writeAgain()
 {
     if (page_.isEmpty())

@@ -56,6 +56,9 @@ class WordListSession : public QObject {
     // Writes the page for the list loaded now (an empty page with none) to
     // `fileName`, which becomes the list's page.
     WriteOutcome writePage(const QString &fileName);
+    // Takes `page` as the page of the list loaded now, as remembered from an
+    // earlier run, so that writeAgain writes it.
+    void adoptPage(const QString &page);
     // Writes the list's page again; does nothing when it has none.
     WriteOutcome writeAgain();
 

@@ -74,7 +74,9 @@ QLineEdit *NewEdit(QWidget *parent, const QString &text, QRect geometry)
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent, OtherWindows otherWindows) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget *parent, OtherWindows otherWindows, const QString &settingsFile)
+    : QMainWindow(parent),
+      remembered_(settingsFile.isEmpty() ? RememberedSettings::standardFileName() : settingsFile)
 {
     setWindowTitle(QStringLiteral("HTML辞書作成支援ソフト『クオルマ』"));
     setWindowIcon(ProgramIcon());
@@ -93,6 +95,15 @@ MainWindow::MainWindow(QWidget *parent, OtherWindows otherWindows) : QMainWindow
             fillListWindow();
     });
     connect(session_, &WordListSession::pageChanged, this, &MainWindow::updateFromSession);
+    connect(session_, &WordListSession::listChanged, this, &MainWindow::rememberRecentList);
+    connect(session_, &WordListSession::pageChanged, this, &MainWindow::rememberRecentList);
+    // Every start shows the described settings, unless the user stored others.
+    applyStartSettings(remembered_.startSettings().value_or(StartSettings{}));
+    fillRecentListsMenu();
+    if (remembered_.damaged())
+        statusMessage_->setMessage(QStringLiteral("設定を読めなかったため、既定の設定で始めました"),
+                                   QStringLiteral("設定を読めなかったため、既定の設定で始めました。\n%1")
+                                       .arg(QDir::toNativeSeparators(remembered_.fileName())));
     connect(session_, &WordListSession::updatedFromDisk, this, &MainWindow::showUpdateFromDisk);
     modalWindowKeeper_ = new ModalWindowKeeper(this);
 
@@ -184,6 +195,7 @@ void MainWindow::createMenu()
     QMenu *workMenu = menuBar()->addMenu(QStringLiteral("作業(&W)"));
     openWordListAction_ = workMenu->addAction(QStringLiteral("入力データを開く(&O)..."));
     openWordListAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    recentListsMenu_ = workMenu->addMenu(QStringLiteral("最近使った単語帳(&F)"));
     reloadAction_ = workMenu->addAction(QStringLiteral("再読み込み(&R)"));
     reloadAction_->setShortcut(QKeySequence(Qt::Key_F5));
     reloadAction_->setEnabled(false); // until a word list is loaded
@@ -196,6 +208,9 @@ void MainWindow::createMenu()
     workMenu->addSeparator();
     autoUpdateAction_ = workMenu->addAction(QStringLiteral("自動更新(&A)"));
     autoUpdateAction_->setCheckable(true); // off at every start
+    workMenu->addSeparator();
+    storeStartSettingsAction_ = workMenu->addAction(QStringLiteral("いまの設定を既定にする(&D)"));
+    resetStartSettingsAction_ = workMenu->addAction(QStringLiteral("既定の設定に戻す(&T)"));
     workMenu->addSeparator();
     exitAction_ = workMenu->addAction(QStringLiteral("終了(&X)"));
     exitAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -217,6 +232,8 @@ void MainWindow::createMenu()
     connect(showListAction_, &QAction::triggered, this, &MainWindow::showList);
     connect(openInBrowserAction_, &QAction::triggered, this, &MainWindow::openInBrowser);
     connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(storeStartSettingsAction_, &QAction::triggered, this, &MainWindow::storeStartSettings);
+    connect(resetStartSettingsAction_, &QAction::triggered, this, &MainWindow::resetStartSettings);
 }
 
 void MainWindow::createPageEncodingMenu(QMenu *workMenu)
@@ -233,6 +250,7 @@ void MainWindow::createPageEncodingMenu(QMenu *workMenu)
         action->setCheckable(true);
         action->setChecked(!encoding);
         group->addAction(action);
+        pageEncodingActions_.append({action, encoding});
         connect(action, &QAction::triggered, session_,
                 [this, encoding] { session_->setPageEncodingChoice(encoding); });
     }
@@ -387,6 +405,82 @@ void MainWindow::updateFromSession()
     reloadAction_->setEnabled(list.has_value());
     overwritePageAction_->setEnabled(!session_->page().isEmpty());
     openInBrowserAction_->setEnabled(!session_->lastWrittenPage().isEmpty());
+}
+
+void MainWindow::setPageEncodingChoice(std::optional<TextEncoding> encoding)
+{
+    session_->setPageEncodingChoice(encoding);
+    for (const auto &[action, choice] : pageEncodingActions_)
+        action->setChecked(choice == encoding);
+}
+
+void MainWindow::applyStartSettings(const StartSettings &settings)
+{
+    readingTagEdit_->setText(settings.tags.readingOpen);
+    readingClosingTagEdit_->setText(settings.tags.readingClose);
+    headwordTagEdit_->setText(settings.tags.headwordOpen);
+    headwordClosingTagEdit_->setText(settings.tags.headwordClose);
+    omitReadingsCheck_->setChecked(settings.tags.omitReadings);
+    setPageEncodingChoice(settings.pageEncoding);
+    passTagsToSession();
+}
+
+void MainWindow::storeStartSettings()
+{
+    if (remembered_.storeStartSettings({session_->tags(), session_->pageEncodingChoice(), false}))
+        statusMessage_->setMessage(QStringLiteral("いまの設定を次からの既定にしました"));
+    else
+        statusMessage_->setMessage(QStringLiteral("設定を保存できませんでした"));
+}
+
+void MainWindow::resetStartSettings()
+{
+    applyStartSettings(StartSettings{});
+    if (remembered_.forgetStartSettings())
+        statusMessage_->setMessage(QStringLiteral("設定を初めの既定に戻しました"));
+    else
+        statusMessage_->setMessage(QStringLiteral("設定を保存できませんでした"));
+}
+
+void MainWindow::rememberRecentList()
+{
+    if (session_->listFileName().isEmpty())
+        return;
+    remembered_.rememberList({session_->listFileName(), session_->page(), session_->pageEncodingChoice()});
+    fillRecentListsMenu();
+}
+
+void MainWindow::fillRecentListsMenu()
+{
+    recentListsMenu_->clear();
+    const QList<RecentList> &recent = remembered_.recentLists();
+    for (qsizetype i = 0; i < recent.size(); ++i) {
+        const RecentList list = recent[i];
+        QString name = QDir::toNativeSeparators(list.wordList);
+        name.replace(u'&', QStringLiteral("&&"));
+        QAction *item = recentListsMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
+        connect(item, &QAction::triggered, this, [this, list] { openRecentList(list); });
+    }
+    recentListsMenu_->setEnabled(!recent.isEmpty());
+}
+
+void MainWindow::openRecentList(const RecentList &recent)
+{
+    if (!QFileInfo::exists(recent.wordList)) {
+        statusMessage_->setMessage(QStringLiteral("見つかりません: ") + QFileInfo(recent.wordList).fileName(),
+                                   QStringLiteral("見つかりません: ") +
+                                       QDir::toNativeSeparators(recent.wordList));
+        remembered_.forgetList(recent.wordList);
+        fillRecentListsMenu();
+        return;
+    }
+    const LoadOutcome outcome = session_->load(recent.wordList);
+    showLoad(outcome, Reporting::Boxes);
+    if (!outcome.ok())
+        return;
+    openDialog_->remember(recent.wordList);
+    setPageEncodingChoice(recent.pageEncoding);
+    session_->adoptPage(recent.page);
 }
 
 void MainWindow::exitProgram()

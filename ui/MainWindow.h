@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/WordList.h"
+#include "session/RememberedSettings.h"
 #include "session/WordListSession.h"
 
 class AboutWindow;
@@ -31,7 +32,10 @@ class MainWindow : public QMainWindow {
     // window sooner. They exist before any command can reach them either way.
     enum class OtherWindows { WithThisOne, AfterShowing };
 
-    explicit MainWindow(QWidget *parent = nullptr, OtherWindows otherWindows = OtherWindows::WithThisOne);
+    // `settingsFile` holds what the window remembers between runs; empty:
+    // the one in the user's configuration folder.
+    explicit MainWindow(QWidget *parent = nullptr, OtherWindows otherWindows = OtherWindows::WithThisOne,
+                        const QString &settingsFile = {});
     ~MainWindow() override;
 
     // Makes the list window and the About window, once.
@@ -57,6 +61,11 @@ class MainWindow : public QMainWindow {
     void showList();
     void openInBrowser();
     void showAbout();
+    // 最近使った単語帳: loads `recent`, and takes its page and encoding again.
+    void openRecentList(const RecentList &recent);
+    // いまの設定を既定にする / 既定の設定に戻す.
+    void storeStartSettings();
+    void resetStartSettings();
 
   protected:
     void closeEvent(QCloseEvent *event) override;
@@ -96,6 +105,12 @@ class MainWindow : public QMainWindow {
     // Places the list window beside this one, the first time it is shown.
     void placeListWindow();
     void createPageEncodingMenu(QMenu *workMenu);
+    // Shows `settings` in the controls and hands them to the session.
+    void applyStartSettings(const StartSettings &settings);
+    void setPageEncodingChoice(std::optional<TextEncoding> encoding);
+    // Remembers the list loaded now and its page among the recent lists.
+    void rememberRecentList();
+    void fillRecentListsMenu();
 
     QCheckBox *omitReadingsCheck_ = nullptr;
     QLineEdit *readingTagEdit_ = nullptr;
@@ -114,6 +129,10 @@ class MainWindow : public QMainWindow {
     QAction *showListAction_ = nullptr;
     QAction *openInBrowserAction_ = nullptr;
     QAction *aboutAction_ = nullptr;
+    QMenu *recentListsMenu_ = nullptr;
+    QAction *storeStartSettingsAction_ = nullptr;
+    QAction *resetStartSettingsAction_ = nullptr;
+    QList<std::pair<QAction *, std::optional<TextEncoding>>> pageEncodingActions_;
 
     RememberingFileDialog *openDialog_ = nullptr;
     RememberingFileDialog *saveDialog_ = nullptr;
@@ -125,5 +144,6 @@ class MainWindow : public QMainWindow {
     bool otherWindowsAfterPaint_ = false;
     bool listWindowPlaced_ = false;
     WordListSession *session_ = nullptr;
+    RememberedSettings remembered_;
     ModalWindowKeeper *modalWindowKeeper_ = nullptr;
 };
