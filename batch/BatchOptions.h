@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/PageWriter.h"
 #include "core/TagSettings.h"
 #include "core/TextEncoding.h"
+#include "core/WordListReader.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,10 @@ struct BatchOptions {
     bool list = false; // print the sorted table instead of a page
     EncodingChoice encoding = EncodingChoice::Detect;
     std::optional<TextEncoding> pageEncoding; // nothing: the word list's
+    std::size_t maxEntries = kMaxEntries;     // 0: no limit
+    PageOptions pageOptions;
+
+    ReadOptions readOptions() const { return {.encoding = encoding, .maxEntries = maxEntries}; }
 };
 
 // The tags of `options` as bytes of a page in `encoding`, or the refusal to

@@ -56,11 +56,16 @@ int Failed(const std::exception &failure)
     return kBatchFileFailed;
 }
 
-void PrintNotices(const WordList &list, const std::string &wordListName)
+// The default limit keeps its own words; a limit the user chose is named.
+void PrintNotices(const WordList &list, const std::string &wordListName, std::size_t maxEntries)
 {
     for (LoadNotice notice : list.notices())
         if (notice == LoadNotice::TooManyEntries)
-            PrintError(FileMessage(wordListName, reasons::kTooManyEntries));
+            PrintError(maxEntries == kMaxEntries
+                           ? FileMessage(wordListName, reasons::kTooManyEntries)
+                           : QString::fromUtf8(wordListName) +
+                                 QStringLiteral(": --max-entries %1 の語数で読み込みをやめました。")
+                                     .arg(maxEntries));
 }
 
 int Run(const BatchOptions &options)
@@ -77,13 +82,13 @@ int Run(const BatchOptions &options)
     }
     try {
         const std::string wordListName = NameOf(options.wordList);
-        const WordList list = LoadWordList(options.wordList, options.encoding);
+        const WordList list = LoadWordList(options.wordList, options.readOptions());
         // The file read may have been saved over since: its identity decides.
         if (options.page && IsSameFile(ToPath(*options.page), list)) {
             PrintError(FileMessage(DisplayName(ToPath(*options.page)), reasons::kSameAsWordList));
             return kBatchUsageError;
         }
-        PrintNotices(list, wordListName);
+        PrintNotices(list, wordListName, options.maxEntries);
         if (options.list) {
             WriteStandardOutput(HeadwordTable(list).toStdString());
             return kBatchSucceeded;
@@ -96,9 +101,9 @@ int Run(const BatchOptions &options)
         }
         const WordList page = ConvertWordList(list, encoding);
         if (options.page)
-            WritePage(ToPath(*options.page), page, tags.tags);
+            WritePage(ToPath(*options.page), page, tags.tags, options.pageOptions);
         else
-            WriteStandardOutput(PagePieces(page, tags.tags));
+            WriteStandardOutput(PagePieces(page, tags.tags, options.pageOptions));
     } catch (const std::exception &failure) {
         return Failed(failure);
     }

@@ -1,9 +1,13 @@
 #include "core/PageWriter.h"
 
+#include "core/KanaRows.h"
 #include "core/SafeFile.h"
 #include "core/Version.h"
 
+#include <array>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,11 +31,62 @@ constexpr Brackets kUtf8Brackets{"\xE3\x80\x94", "\xE3\x80\x95"};
 constexpr std::string_view kBreak = "<BR>";
 constexpr std::string_view kParagraph = "<P>";
 
+// The index's mark-up: a line of links at the top, and a heading before each row.
+constexpr std::string_view kLinkOpen = "<A HREF=\"#";
+constexpr std::string_view kLinkMiddle = "\">";
+constexpr std::string_view kLinkClose = "</A>";
+constexpr std::string_view kLinkGap = " ";
+constexpr std::string_view kHeadingOpen = "<H2>";
+constexpr std::string_view kAnchorOpen = "<A NAME=\"";
+constexpr std::string_view kHeadingClose = "</H2>";
+
+// The line of links to the rows present, in the order the page meets them.
+template <typename Out> void EmitIndexLine(Out &out, std::span<const Entry> entries, TextEncoding encoding)
+{
+    std::array<bool, static_cast<std::size_t>(KanaRow::Other) + 1> linked{};
+    bool first = true;
+    for (const Entry &entry : entries) {
+        const KanaRow row = KanaRowOf(entry.sortKey, encoding);
+        if (std::exchange(linked[static_cast<std::size_t>(row)], true))
+            continue;
+        if (!std::exchange(first, false))
+            out(kLinkGap);
+        out(kLinkOpen);
+        out(KanaRowAnchor(row));
+        out(kLinkMiddle);
+        out(KanaRowLabel(row, encoding));
+        out(kLinkClose);
+    }
+    if (!first) {
+        out(kParagraph);
+        out(kNewLine);
+    }
+}
+
+// A row's heading, carrying its anchor the first time the row comes (only
+// "everything else" may come twice: before the kana and after them).
+template <typename Out> void EmitHeading(Out &out, KanaRow row, bool anchored, TextEncoding encoding)
+{
+    out(kHeadingOpen);
+    if (anchored) {
+        out(kAnchorOpen);
+        out(KanaRowAnchor(row));
+        out(kLinkMiddle);
+        out(KanaRowLabel(row, encoding));
+        out(kLinkClose);
+    } else {
+        out(KanaRowLabel(row, encoding));
+    }
+    out(kHeadingClose);
+    out(kNewLine);
+}
+
 // Emits the page piece by piece to `out(std::string_view)`, so that large
 // bodies go out as they stand, never copied into one document first. The
 // pieces are views into the entries, the tags and the constants above.
 template <typename Out>
-void EmitPage(Out &&out, std::span<const Entry> entries, const TagSettings &tags, TextEncoding encoding)
+void EmitPage(Out &&out, std::span<const Entry> entries, const TagSettings &tags, TextEncoding encoding,
+              const PageOptions &options)
 {
     const bool utf8 = encoding != TextEncoding::ShiftJis;
     const std::span<const std::string_view> head = utf8 ? std::span<const std::string_view>(kUtf8Head)
@@ -41,7 +96,17 @@ void EmitPage(Out &&out, std::span<const Entry> entries, const TagSettings &tags
         out(line);
         out(kNewLine);
     }
+    std::array<bool, static_cast<std::size_t>(KanaRow::Other) + 1> headed{};
+    std::optional<KanaRow> lastRow;
+    if (options.kanaIndex)
+        EmitIndexLine(out, entries, encoding);
     for (const Entry &entry : entries) {
+        if (options.kanaIndex) {
+            if (const KanaRow row = KanaRowOf(entry.sortKey, encoding); row != lastRow) {
+                EmitHeading(out, row, !std::exchange(headed[static_cast<std::size_t>(row)], true), encoding);
+                lastRow = row;
+            }
+        }
         if (!tags.omitReadings || entry.headword.empty()) {
             out(tags.readingOpen);
             out(entry.reading);
@@ -71,23 +136,20 @@ void EmitPage(Out &&out, std::span<const Entry> entries, const TagSettings &tags
 
 } // namespace
 
-std::string PageHtml(std::span<const Entry> entries, const TagSettings &tags, TextEncoding encoding)
+namespace {
+std::string PageText(std::span<const Entry> entries, const TagSettings &tags, TextEncoding encoding,
+                     const PageOptions &options)
 {
     std::size_t size = 0;
-    EmitPage([&size](std::string_view piece) { size += piece.size(); }, entries, tags, encoding);
+    EmitPage([&size](std::string_view piece) { size += piece.size(); }, entries, tags, encoding, options);
     std::string page;
     page.reserve(size);
-    EmitPage([&page](std::string_view piece) { page.append(piece); }, entries, tags, encoding);
+    EmitPage([&page](std::string_view piece) { page.append(piece); }, entries, tags, encoding, options);
     return page;
 }
 
-std::string PageHtml(const WordList &list, const TagSettings &tags)
-{
-    return PageHtml(list.entries(), tags, list.bytesEncoding());
-}
-
-std::vector<std::string_view> PagePieces(std::span<const Entry> entries, const TagSettings &tags,
-                                         TextEncoding encoding)
+std::vector<std::string_view> Pieces(std::span<const Entry> entries, const TagSettings &tags,
+                                     TextEncoding encoding, const PageOptions &options)
 {
     std::vector<std::string_view> pieces;
     EmitPage(
@@ -95,16 +157,35 @@ std::vector<std::string_view> PagePieces(std::span<const Entry> entries, const T
             if (!piece.empty())
                 pieces.push_back(piece);
         },
-        entries, tags, encoding);
+        entries, tags, encoding, options);
     return pieces;
 }
+} // namespace
 
-std::vector<std::string_view> PagePieces(const WordList &list, const TagSettings &tags)
+std::string PageHtml(std::span<const Entry> entries, const TagSettings &tags, TextEncoding encoding)
 {
-    return PagePieces(list.entries(), tags, list.bytesEncoding());
+    return PageText(entries, tags, encoding, {});
 }
 
-void WritePage(const std::filesystem::path &fileName, const WordList &list, const TagSettings &tags)
+std::string PageHtml(const WordList &list, const TagSettings &tags, const PageOptions &options)
 {
-    WriteFileSafely(fileName, PagePieces(list, tags));
+    return PageText(list.entries(), tags, list.bytesEncoding(), options);
+}
+
+std::vector<std::string_view> PagePieces(std::span<const Entry> entries, const TagSettings &tags,
+                                         TextEncoding encoding)
+{
+    return Pieces(entries, tags, encoding, {});
+}
+
+std::vector<std::string_view> PagePieces(const WordList &list, const TagSettings &tags,
+                                         const PageOptions &options)
+{
+    return Pieces(list.entries(), tags, list.bytesEncoding(), options);
+}
+
+void WritePage(const std::filesystem::path &fileName, const WordList &list, const TagSettings &tags,
+               const PageOptions &options)
+{
+    WriteFileSafely(fileName, PagePieces(list, tags, options));
 }

@@ -2,6 +2,8 @@
 
 #include "core/FileIdentity.h"
 
+#include <algorithm>
+#include <numeric>
 #include <system_error>
 #include <utility>
 
@@ -14,13 +16,53 @@ template <typename KeyOf, typename Swap> void ExchangeSort(std::size_t size, Key
             if (keyOf(i) > keyOf(j))
                 swap(i, j);
 }
+
+// Puts `entries` in the order of `keys` (one for each entry): the exchange sort
+// for a short list, else a stable sort of their positions, then one move each.
+void SortByKeys(std::vector<Entry> &entries, std::vector<std::string_view> &keys)
+{
+    if (entries.size() <= kExchangeSortMost) {
+        ExchangeSort(
+            entries.size(), [&](std::size_t i) { return keys[i]; },
+            [&](std::size_t i, std::size_t j) {
+                std::swap(entries[i], entries[j]);
+                std::swap(keys[i], keys[j]);
+            });
+        return;
+    }
+    std::vector<std::size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    // Entry j of the sorted list is entries[order[j]]: follow each cycle, so
+    // that no second list of entries is ever held.
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == i)
+            continue;
+        const Entry first = entries[i];
+        std::size_t j = i;
+        for (;;) {
+            const std::size_t k = std::exchange(order[j], j);
+            if (k == i)
+                break;
+            entries[j] = entries[k];
+            j = k;
+        }
+        entries[j] = first;
+    }
+}
 } // namespace
 
 void SortEntries(std::span<Entry> entries)
 {
-    ExchangeSort(
-        entries.size(), [&](std::size_t i) { return entries[i].sortKey; },
-        [&](std::size_t i, std::size_t j) { std::swap(entries[i], entries[j]); });
+    if (entries.size() <= kExchangeSortMost) {
+        ExchangeSort(
+            entries.size(), [&](std::size_t i) { return entries[i].sortKey; },
+            [&](std::size_t i, std::size_t j) { std::swap(entries[i], entries[j]); });
+        return;
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry &a, const Entry &b) { return a.sortKey < b.sortKey; });
 }
 
 WordList::WordList(std::vector<Entry> entries, std::shared_ptr<const void> bytes, WordListSource source,
@@ -37,12 +79,7 @@ WordList::WordList(std::vector<Entry> entries, std::vector<std::string_view> ord
     : entries_(std::move(entries)), bytes_(std::move(bytes)), source_(std::move(source)),
       notices_(std::move(notices)), encoding_(encoding)
 {
-    ExchangeSort(
-        entries_.size(), [&](std::size_t i) { return orderKeys[i]; },
-        [&](std::size_t i, std::size_t j) {
-            std::swap(entries_[i], entries_[j]);
-            std::swap(orderKeys[i], orderKeys[j]);
-        });
+    SortByKeys(entries_, orderKeys);
 }
 
 bool IsSameFile(const std::filesystem::path &page, const WordList &list)
