@@ -151,7 +151,13 @@ std::string PageText(std::span<const Entry> entries, const TagSettings &tags, Te
 std::vector<std::string_view> Pieces(std::span<const Entry> entries, const TagSettings &tags,
                                      TextEncoding encoding, const PageOptions &options)
 {
+    // Counted first: a page of many entries holds millions of pieces, and a
+    // vector that doubles would hold half as many again while it moves them.
+    std::size_t count = 0;
+    EmitPage([&count](std::string_view piece) { count += piece.empty() ? 0 : 1; }, entries, tags, encoding,
+             options);
     std::vector<std::string_view> pieces;
+    pieces.reserve(count);
     EmitPage(
         [&pieces](std::string_view piece) {
             if (!piece.empty())
