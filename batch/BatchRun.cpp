@@ -103,7 +103,8 @@ int Run(const BatchOptions &options)
         if (options.page)
             WritePage(ToPath(*options.page), page, tags.tags, options.pageOptions);
         else
-            WriteStandardOutput(PagePieces(page, tags.tags, options.pageOptions));
+            SendPage(page, tags.tags, options.pageOptions,
+                     [](std::span<const std::string_view> part) { WriteStandardOutput(part); });
     } catch (const std::exception &failure) {
         return Failed(failure);
     }

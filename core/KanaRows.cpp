@@ -1,5 +1,6 @@
 #include "core/KanaRows.h"
 
+#include "core/ReadingForms.h"
 #include "core/Utf8Readings.h"
 
 #include <array>
@@ -70,6 +71,15 @@ KanaRow KanaRowOf(std::string_view sortKey, TextEncoding encoding)
     while (row + 1 < kRowStarts.size() && low >= kRowStarts[row + 1])
         ++row;
     return static_cast<KanaRow>(row);
+}
+
+KanaRow KanaRowOfEntry(const Entry &entry, TextEncoding encoding)
+{
+    if (!entry.sortKey.empty() || entry.reading.empty())
+        return KanaRowOf(entry.sortKey, encoding);
+    if (encoding == TextEncoding::ShiftJis)
+        return KanaRowOf(NormaliseReading(entry.reading).key, encoding);
+    return KanaRowOf(NormaliseUtf8Reading(entry.reading).key, encoding);
 }
 
 std::string_view KanaRowAnchor(KanaRow row)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TextEncoding.h"
+#include "core/WordList.h"
 
 #include <string_view>
 
@@ -13,6 +14,11 @@ enum class KanaRow { A, Ka, Sa, Ta, Na, Ha, Ma, Ya, Ra, Wa, Other };
 // Shift_JIS or UTF-8). The key already folds voiced, semi-voiced and small kana
 // into their plain kana, so they fall in their plain kana's row.
 KanaRow KanaRowOf(std::string_view sortKey, TextEncoding encoding);
+
+// The row of `entry`, in `encoding`: by its sort key, or, for an entry that
+// carries none (a list converted for a page in another encoding), by the key
+// of its reading.
+KanaRow KanaRowOfEntry(const Entry &entry, TextEncoding encoding);
 
 // The row's anchor name in a page, in ASCII so that it reads alike in every
 // encoding: "row-a", "row-ka", ... "row-wa", "row-other".

@@ -5,6 +5,7 @@
 #include "core/Version.h"
 
 #include <array>
+#include <deque>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -46,7 +47,7 @@ template <typename Out> void EmitIndexLine(Out &out, std::span<const Entry> entr
     std::array<bool, static_cast<std::size_t>(KanaRow::Other) + 1> linked{};
     bool first = true;
     for (const Entry &entry : entries) {
-        const KanaRow row = KanaRowOf(entry.sortKey, encoding);
+        const KanaRow row = KanaRowOfEntry(entry, encoding);
         if (std::exchange(linked[static_cast<std::size_t>(row)], true))
             continue;
         if (!std::exchange(first, false))
@@ -102,7 +103,7 @@ void EmitPage(Out &&out, std::span<const Entry> entries, const TagSettings &tags
         EmitIndexLine(out, entries, encoding);
     for (const Entry &entry : entries) {
         if (options.kanaIndex) {
-            if (const KanaRow row = KanaRowOf(entry.sortKey, encoding); row != lastRow) {
+            if (const KanaRow row = KanaRowOfEntry(entry, encoding); row != lastRow) {
                 EmitHeading(out, row, !std::exchange(headed[static_cast<std::size_t>(row)], true), encoding);
                 lastRow = row;
             }
@@ -154,7 +155,7 @@ std::vector<std::string_view> Pieces(std::span<const Entry> entries, const TagSe
     // Counted first: a page of many entries holds millions of pieces, and a
     // vector that doubles would hold half as many again while it moves them.
     std::size_t count = 0;
-    EmitPage([&count](std::string_view piece) { count += piece.empty() ? 0 : 1; }, entries, tags, encoding,
+    EmitPage([&count](std::string_view piece) { count += piece.empty() ? 0u : 1u; }, entries, tags, encoding,
              options);
     std::vector<std::string_view> pieces;
     pieces.reserve(count);
@@ -166,6 +167,80 @@ std::vector<std::string_view> Pieces(std::span<const Entry> entries, const TagSe
         entries, tags, encoding, options);
     return pieces;
 }
+
+// Gathers a page's pieces for a write: a large piece (a long body) goes as it
+// stands, and runs of small ones (tags, short fields) are copied into chunks of
+// about kChunkBytes, so that a page of a million short entries is a few
+// hundred pieces rather than millions. `full(pieces)` is called whenever
+// `pieces` reaches kMostPieces and, at the end, once more.
+class PieceGatherer {
+  public:
+    static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kLargePiece = 4096;
+    static constexpr std::size_t kMostPieces = 1024;
+
+    // Keeping every chunk (for a write that needs the whole page at once), or
+    // reusing one chunk after each full() (for a write that goes as it comes).
+    explicit PieceGatherer(bool keepChunks) : keepChunks_(keepChunks) { newChunk(); }
+
+    template <typename Full> void add(std::string_view piece, Full &&full)
+    {
+        if (piece.size() >= kLargePiece) {
+            endRun();
+            pieces_.push_back(piece);
+        } else if (!piece.empty()) {
+            if (chunk().size() + piece.size() > kChunkBytes) {
+                endRun();
+                if (keepChunks_)
+                    newChunk();
+                else
+                    flush(full);
+            }
+            chunk().append(piece);
+        }
+        if (pieces_.size() >= kMostPieces && !keepChunks_)
+            flush(full);
+    }
+
+    template <typename Full> void flush(Full &&full)
+    {
+        endRun();
+        if (!pieces_.empty())
+            full(std::span<const std::string_view>(pieces_));
+        pieces_.clear();
+        if (!keepChunks_)
+            chunk().clear();
+        runStart_ = 0;
+    }
+
+    std::span<const std::string_view> pieces()
+    {
+        endRun();
+        return pieces_;
+    }
+
+  private:
+    std::string &chunk() { return chunks_.back(); }
+
+    void newChunk()
+    {
+        // Room for the whole chunk up front: the views into it must never move.
+        chunks_.emplace_back().reserve(kChunkBytes);
+        runStart_ = 0;
+    }
+
+    void endRun()
+    {
+        if (chunk().size() > runStart_)
+            pieces_.emplace_back(chunk().data() + runStart_, chunk().size() - runStart_);
+        runStart_ = chunk().size();
+    }
+
+    bool keepChunks_;
+    std::deque<std::string> chunks_;
+    std::size_t runStart_ = 0;
+    std::vector<std::string_view> pieces_;
+};
 } // namespace
 
 std::string PageHtml(std::span<const Entry> entries, const TagSettings &tags, TextEncoding encoding)
@@ -190,8 +265,30 @@ std::vector<std::string_view> PagePieces(const WordList &list, const TagSettings
     return Pieces(list.entries(), tags, list.bytesEncoding(), options);
 }
 
+void SendPage(const WordList &list, const TagSettings &tags, const PageOptions &options,
+              const std::function<void(std::span<const std::string_view>)> &send)
+{
+    PieceGatherer gatherer(false);
+    EmitPage([&](std::string_view piece) { gatherer.add(piece, send); }, list.entries(), tags,
+             list.bytesEncoding(), options);
+    gatherer.flush(send);
+}
+
 void WritePage(const std::filesystem::path &fileName, const WordList &list, const TagSettings &tags,
                const PageOptions &options)
 {
-    WriteFileSafely(fileName, PagePieces(list, tags, options));
+    // Views cost nothing while they are few; past that, a page of short
+    // entries would hold more in views than in bytes, and goes gathered.
+    constexpr std::size_t kViewsAtMost = std::size_t{1} << 16;
+    std::size_t count = 0;
+    EmitPage([&count](std::string_view) { ++count; }, list.entries(), tags, list.bytesEncoding(), options);
+    if (count <= kViewsAtMost) {
+        WriteFileSafely(fileName, PagePieces(list, tags, options));
+        return;
+    }
+    PieceGatherer gatherer(true);
+    const auto never = [](std::span<const std::string_view>) {};
+    EmitPage([&](std::string_view piece) { gatherer.add(piece, never); }, list.entries(), tags,
+             list.bytesEncoding(), options);
+    WriteFileSafely(fileName, gatherer.pieces());
 }

@@ -4,6 +4,7 @@
 #include "core/WordList.h"
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +34,12 @@ std::vector<std::string_view> PagePieces(std::span<const Entry> entries, const T
                                          TextEncoding encoding = TextEncoding::ShiftJis);
 std::vector<std::string_view> PagePieces(const WordList &list, const TagSettings &tags,
                                          const PageOptions &options = {});
+
+// Sends the page for `list` to `send` a part at a time, in order. Each part's
+// views last only until `send` returns; short pieces are gathered into copies,
+// so the page of a long list goes in a few hundred parts, in bounded memory.
+void SendPage(const WordList &list, const TagSettings &tags, const PageOptions &options,
+              const std::function<void(std::span<const std::string_view>)> &send);
 
 // Writes the page for `list` (with tags in the encoding of its bytes) to `fileName`. The file is replaced
 // only once the whole page is written; on failure FileError is raised and an existing file of that name

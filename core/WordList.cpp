@@ -3,7 +3,7 @@
 #include "core/FileIdentity.h"
 
 #include <algorithm>
-#include <numeric>
+#include <cstdint>
 #include <system_error>
 #include <utility>
 
@@ -30,10 +30,29 @@ void SortByKeys(std::vector<Entry> &entries, std::vector<std::string_view> &keys
             });
         return;
     }
+    // Each key's first eight bytes as one number compare most pairs at once;
+    // only keys that share them are compared byte by byte.
+    struct Ranked {
+        std::uint64_t prefix;
+        std::size_t at;
+    };
+    std::vector<Ranked> ranked(entries.size());
+    for (std::size_t k = 0; k < ranked.size(); ++k) {
+        std::uint64_t prefix = 0;
+        const std::string_view key = keys[k];
+        for (std::size_t b = 0; b < 8; ++b)
+            prefix = prefix << 8 | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
+        ranked[k] = {prefix, k};
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [&](const Ranked &a, const Ranked &b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        return keys[a.at] < keys[b.at];
+    });
     std::vector<std::size_t> order(entries.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    for (std::size_t k = 0; k < ranked.size(); ++k)
+        order[k] = ranked[k].at;
+    std::vector<Ranked>().swap(ranked);
     // Entry j of the sorted list is entries[order[j]]: follow each cycle, so
     // that no second list of entries is ever held.
     for (std::size_t i = 0; i < order.size(); ++i) {

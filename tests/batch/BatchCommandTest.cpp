@@ -339,6 +339,13 @@ const BatchCase kCases[] = {
               kRed + kUta + kRedEnd + "<BR>Uta.<P>\r\n" +
               "<H2><A NAME=\"row-ka\">\x83\x4A\x8D\x73</A></H2>\r\n" + kRed + kKaki + kRedEnd + kOpen +
               kKakiKanji + kClose + "\x81k" + kMei + "\x81l\r\n<BR>Kaki.<P>\r\n")},
+    // A page in another encoding than its list still finds each entry's row.
+    {.name = "IndexOnAPageInAnotherEncoding",
+     .arguments = {"--index", "--page-encoding", "utf-8", "{dir}/words.txt"},
+     .files = {{"words.txt", kWords}},
+     .stdoutBytes = "<A HREF=\"#row-a\">ア行</A> <A HREF=\"#row-ka\">カ行</A><P>\r\n"
+                    "<H2><A NAME=\"row-a\">ア行</A></H2>\r\n",
+     .stdoutWhole = false},
     {.name = "ListAsTabSeparatedUtf8",
      .arguments = {"--list", "{dir}/words.txt"},
      .files = {{"words.txt", kWords}},
