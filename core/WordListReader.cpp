@@ -474,56 +474,53 @@ WordList Loader::finish(WordListSource source)
     const std::size_t count = slot_;
     const TextEncoding found = encoding();
     const bool utf8 = found != TextEncoding::ShiftJis;
-    std::vector<EntryFields> fields(count + 1);
-    for (std::size_t k = 1; k <= count; ++k)
-        fields[k] = splitEntryLine(slots_[k].line, utf8);
+    const auto view = [](const char *base, const Span &span) {
+        return span.size == 0 ? std::string_view() : std::string_view(base + span.at, span.size);
+    };
 
-    // The keys are made first and viewed once they are all in place.
+    // The input stays where it is from here on (trimming and handing it over
+    // move nothing), so the entries view it at once; the keys grow in a string
+    // that may move, so they are viewed once they are all in.
     const auto bytes = std::make_shared<LoadedBytes>();
-    std::vector<Span> keys(count + 1);
-    std::vector<Span> orders(count + 1);
-    for (std::size_t k = 1; k <= count; ++k) {
-        const Span &reading = fields[k][kReading];
-        const std::string_view text(buffer_.data() + reading.at, reading.size);
+    const char *input = buffer_.data();
+    std::vector<Entry> entries(count);
+    std::vector<Span> keys(count);
+    std::vector<Span> orders(utf8 ? count : 0); // a Shift_JIS list is ordered by its keys
+    for (std::size_t k = 0; k < count; ++k) {
+        const Slot &slot = slots_[k + 1];
+        const EntryFields fields = splitEntryLine(slot.line, utf8);
+        const std::string_view reading = view(input, fields[kReading]);
         if (utf8) {
-            const Utf8ReadingKey key = NormaliseUtf8Reading(text);
+            const Utf8ReadingKey key = NormaliseUtf8Reading(reading);
             keys[k] = {bytes->derived.size(), key.key.size()};
             bytes->derived += key.key;
             orders[k] = {bytes->derived.size(), key.order.size()};
             bytes->derived += key.order;
         } else {
-            const std::string key = NormaliseReading(text).key;
-            keys[k] = orders[k] = {bytes->derived.size(), key.size()};
+            const std::string key = NormaliseReading(reading).key;
+            keys[k] = {bytes->derived.size(), key.size()};
             bytes->derived += key;
         }
-    }
-
-    buffer_.trim(kept_);
-    bytes->input = std::move(buffer_);
-    const auto view = [](const char *base, const Span &span) {
-        return span.size == 0 ? std::string_view() : std::string_view(base + span.at, span.size);
-    };
-    std::vector<Entry> entries;
-    std::vector<std::string_view> orderKeys;
-    entries.reserve(count);
-    orderKeys.reserve(count);
-    const char *input = bytes->input.data();
-    const char *derived = bytes->derived.data();
-    for (std::size_t k = 1; k <= count; ++k) {
-        entries.push_back({view(input, fields[k][kReading]), view(derived, keys[k]),
-                           view(input, fields[k][kHeadword]), view(input, fields[k][kPartOfSpeech]),
-                           view(input, slots_[k].body)});
-        orderKeys.push_back(view(derived, orders[k]));
+        entries[k] = {reading,
+                      {},
+                      view(input, fields[kHeadword]),
+                      view(input, fields[kPartOfSpeech]),
+                      view(input, slot.body)};
     }
     // What only the load needed goes before the sort takes its own room.
-    for (auto *spent : {&keys, &orders}) {
-        spent->clear();
-        spent->shrink_to_fit();
-    }
-    fields.clear();
-    fields.shrink_to_fit();
     slots_.clear();
     slots_.shrink_to_fit();
+    buffer_.trim(kept_);
+    bytes->input = std::move(buffer_);
+
+    const char *derived = bytes->derived.data();
+    std::vector<std::string_view> orderKeys(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        entries[k].sortKey = view(derived, keys[k]);
+        orderKeys[k] = utf8 ? view(derived, orders[k]) : entries[k].sortKey;
+    }
+    std::vector<Span>().swap(keys);
+    std::vector<Span>().swap(orders);
     std::vector<LoadNotice> notices;
     if (tooMany_)
         notices.push_back(LoadNotice::TooManyEntries);
