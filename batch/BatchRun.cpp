@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace {
@@ -99,7 +100,12 @@ int Run(const BatchOptions &options)
             PrintUsageError(tags.refusal);
             return kBatchUsageError;
         }
-        const WordList page = ConvertWordList(list, encoding);
+        // A list already in the page's encoding is used as it is: a copy of a long list's table costs as much
+        // as its sort.
+        std::optional<WordList> converted;
+        if (encoding != list.bytesEncoding())
+            converted = ConvertWordList(list, encoding);
+        const WordList &page = converted ? *converted : list;
         if (options.page)
             WritePage(ToPath(*options.page), page, tags.tags, options.pageOptions);
         else
