@@ -3,6 +3,7 @@
 #include "core/ShiftJis.h"
 #include "text/SjisText.h"
 
+#include <algorithm>
 #include <climits>
 #include <string_view>
 
@@ -41,8 +42,7 @@ void HeadwordListModel::showList(const WordList &list)
 {
     beginResetModel();
     list_ = list;
-    copiedEntries_.clear();
-    entries_ = list_->entries();
+    converted_.clear();
     encoding_ = list_->bytesEncoding();
     endResetModel();
 }
@@ -51,8 +51,11 @@ void HeadwordListModel::showEntries(std::span<const Entry> entries, TextEncoding
 {
     beginResetModel();
     list_.reset();
-    copiedEntries_.assign(entries.begin(), entries.end());
-    entries_ = copiedEntries_;
+    converted_.clear();
+    converted_.reserve(entries.size());
+    for (const Entry &entry : entries)
+        converted_.push_back({CellText(entry.reading, encoding), CellText(entry.headword, encoding),
+                              CellText(entry.partOfSpeech, encoding), CellText(entry.sortKey, encoding)});
     encoding_ = encoding;
     endResetModel();
 }
@@ -60,7 +63,8 @@ void HeadwordListModel::showEntries(std::span<const Entry> entries, TextEncoding
 int HeadwordListModel::rowCount(const QModelIndex &parent) const
 {
     // A view counts rows in int: a list past that shows its first INT_MAX entries.
-    return parent.isValid() ? 0 : static_cast<int>(std::min<std::size_t>(entries_.size(), INT_MAX));
+    const std::size_t rows = list_ ? list_->size() : converted_.size();
+    return parent.isValid() ? 0 : static_cast<int>(std::min<std::size_t>(rows, INT_MAX));
 }
 
 int HeadwordListModel::columnCount(const QModelIndex &parent) const
@@ -72,7 +76,11 @@ QVariant HeadwordListModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
         return {};
-    const Entry &entry = entries_[static_cast<std::size_t>(index.row())];
+    if (index.column() < 0 || index.column() >= kColumns)
+        return {};
+    if (!list_)
+        return converted_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
+    const Entry &entry = list_->entries()[static_cast<std::size_t>(index.row())];
     switch (index.column()) {
     case 0:
         return CellText(entry.reading, encoding_);

@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 
+#include <array>
 #include <optional>
 #include <span>
 #include <vector>
@@ -20,7 +21,8 @@ class HeadwordListModel : public QAbstractTableModel {
 
     // Shows `list`, whose bytes the model keeps for as long as it shows them.
     void showList(const WordList &list);
-    // Shows `entries`, whose bytes the caller keeps until the next show.
+    // Shows `entries`, each row converted at once: nothing is kept of their
+    // bytes, so the caller need not keep them. For short lists.
     void showEntries(std::span<const Entry> entries, TextEncoding encoding);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -30,8 +32,7 @@ class HeadwordListModel : public QAbstractTableModel {
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
   private:
-    std::optional<WordList> list_;     // what keeps the bytes, when the model was given a list
-    std::vector<Entry> copiedEntries_; // what showEntries() was given
-    std::span<const Entry> entries_;   // the rows, from either
+    std::optional<WordList> list_;                  // the list shown, converted row by row as asked
+    std::vector<std::array<QString, 4>> converted_; // or the rows showEntries() converted
     TextEncoding encoding_ = TextEncoding::ShiftJis;
 };

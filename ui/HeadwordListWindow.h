@@ -22,8 +22,8 @@ class HeadwordListWindow : public QWidget {
     // widths the user dragged stay. The window keeps the list's bytes.
     void showList(const WordList &list);
 
-    // Shows `entries`, whose bytes the caller keeps until the next fill or
-    // showList(); column widths the user dragged stay.
+    // Shows `entries`, converting every row at once (nothing of their bytes
+    // is kept); for short lists. Column widths the user dragged stay.
     void fill(std::span<const Entry> entries, TextEncoding encoding = TextEncoding::ShiftJis);
 
     // The grid of cells. The title row and the number column are its headers,

@@ -283,6 +283,20 @@ class HeadwordListTest : public QObject {
         QCOMPARE(window.rowCount(), 0);
     }
 
+    // The rows given as entries are converted at once: the window shows them
+    // still after the caller's bytes have changed (a list replaced by a load).
+    void entriesShownKeepNoViewOfTheirBytes()
+    {
+        std::string bytes = "ab";
+        const std::vector<Entry> entries{MakeEntry(std::string_view(bytes).substr(0, 1), "h")};
+        HeadwordListWindow window;
+
+        window.fill(entries);
+        bytes = "zz";
+
+        QCOMPARE(window.cellText(0, 0), u"a"_s);
+    }
+
     void cellShowsTheStartOfAHugeField_data()
     {
         QTest::addColumn<QByteArray>("unit"); // repeated to fill 64 MiB
