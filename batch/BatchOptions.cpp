@@ -6,6 +6,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 namespace {
@@ -141,8 +143,19 @@ ParsedArguments ParseBatchArguments(const QStringList &arguments)
         QStringLiteral("page-encoding"),
         QStringLiteral("ページの文字コード: same(単語帳と同じ、既定)、shift_jis、utf-8。"),
         QStringLiteral("ENCODING"));
+    const QCommandLineOption maxEntriesOption(
+        QStringLiteral("max-entries"),
+        QStringLiteral("読み込む項目の上限(既定 %1)。0 なら上限なく読み込みます。"
+                       "%1 語を超える単語帳は、同じ読みの項目をファイルの順に並べます。")
+            .arg(kMaxEntries),
+        QStringLiteral("N"));
+    const QCommandLineOption indexOption(
+        QStringLiteral("index"),
+        QStringLiteral("ページの先頭に五十音の行(ア行、カ行、…、その他)への索引を付け、"
+                       "各行の最初の項目の前に見出しを置きます。"));
     parser.addOptions({helpOption, versionOption, outputOption, noReadingOption, readingTagsOption,
-                       headwordTagsOption, listOption, encodingOption, pageEncodingOption});
+                       headwordTagsOption, listOption, encodingOption, pageEncodingOption, maxEntriesOption,
+                       indexOption});
     parser.addPositionalArgument(QStringLiteral("WORDLIST"),
                                  QStringLiteral("単語帳のファイル(Shift_JIS)。- なら標準入力から読みます。"));
 
@@ -197,6 +210,20 @@ ParsedArguments ParseBatchArguments(const QStringList &arguments)
                 QStringLiteral("--page-encoding に使える文字コードは same、shift_jis、utf-8 です: %1")
                     .arg(name));
     }
+    if (parser.isSet(maxEntriesOption)) {
+        const QString value = parser.value(maxEntriesOption);
+        bool ok = false;
+        const qulonglong count = value.toULongLong(&ok);
+        // Digits only: toULongLong also takes a sign and spaces.
+        const bool digits = !value.isEmpty() && std::all_of(value.begin(), value.end(),
+                                                            [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if (!ok || !digits || count > std::numeric_limits<std::size_t>::max())
+            return Refusal(
+                QStringLiteral("--max-entries には 0 以上の整数を指定してください(0 は上限なし): %1")
+                    .arg(value));
+        options.maxEntries = static_cast<std::size_t>(count);
+    }
+    options.pageOptions.kanaIndex = parser.isSet(indexOption);
     for (const TagOption &tag : kTagOptions) {
         if (!parser.isSet(tag.name))
             continue;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/PageWriter.h"
 #include "core/TextEncoding.h"
+#include "core/WordListReader.h"
 #include "session/PageTagTexts.h"
 
 #include <QString>
@@ -18,6 +20,10 @@ struct BatchOptions {
     bool list = false; // print the sorted table instead of a page
     EncodingChoice encoding = EncodingChoice::Detect;
     std::optional<TextEncoding> pageEncoding; // nothing: the word list's
+    std::size_t maxEntries = kMaxEntries;     // 0: no limit
+    PageOptions pageOptions;
+
+    ReadOptions readOptions() const { return {.encoding = encoding, .maxEntries = maxEntries}; }
 };
 
 struct ParsedArguments {

@@ -57,11 +57,16 @@ int Failed(const std::exception &failure)
     return facts.isSameAsWordList() ? kBatchUsageError : kBatchFileFailed;
 }
 
-void PrintNotices(const WordList &list, const std::string &wordListName)
+// The default limit keeps its own words; a limit the user chose is named.
+void PrintNotices(const WordList &list, const std::string &wordListName, std::size_t maxEntries)
 {
     for (LoadNotice notice : list.notices())
         if (notice == LoadNotice::TooManyEntries)
-            PrintError(FileMessage(wordListName, reasons::kTooManyEntries));
+            PrintError(maxEntries == kMaxEntries
+                           ? FileMessage(wordListName, reasons::kTooManyEntries)
+                           : QString::fromUtf8(wordListName) +
+                                 QStringLiteral(": --max-entries %1 の語数で読み込みをやめました。")
+                                     .arg(maxEntries));
 }
 
 int Run(const BatchOptions &options)
@@ -78,20 +83,22 @@ int Run(const BatchOptions &options)
     }
     try {
         const std::string wordListName = NameOf(options.wordList);
-        const WordList list = LoadWordList(options.wordList, options.encoding);
+        const WordList list = LoadWordList(options.wordList, options.readOptions());
         // The file read may have been saved over since: its identity decides.
         if (options.page)
             RefuseWordListItself(ToPath(*options.page), list);
-        PrintNotices(list, wordListName);
+        PrintNotices(list, wordListName, options.maxEntries);
         if (options.list) {
             WriteStandardOutput(HeadwordTable(list).toStdString());
             return kBatchSucceeded;
         }
-        if (options.page)
-            WritePageFile(ToPath(*options.page), list, options.tags, options.pageEncoding);
-        else {
+        if (options.page) {
+            WritePageFile(ToPath(*options.page), list, options.tags, options.pageEncoding,
+                          options.pageOptions);
+        } else {
             const PreparedPage page = PreparePage(list, options.tags, options.pageEncoding);
-            WriteStandardOutput(PageBytes(page));
+            SendPage(page.list(), page.tags, options.pageOptions,
+                     [](std::span<const std::string_view> part) { WriteStandardOutput(part); });
         }
     } catch (const std::exception &failure) {
         return Failed(failure);

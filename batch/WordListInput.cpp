@@ -17,11 +17,11 @@ std::filesystem::path WordListFile(const QString &wordList)
     return ToPath(wordList);
 }
 
-WordList LoadWordList(const QString &wordList, EncodingChoice encoding)
+WordList LoadWordList(const QString &wordList, const ReadOptions &options)
 {
     if (wordList == u"-" && StandardInputWasClosed()) // it reads as /dev/null now: no word list at all
         throw FileError(reasons::kInputClosed, kStandardInputName);
     if (wordList == u"-")
-        return ReadWordListStandardInput(encoding);
-    return ReadWordListFile(ToPath(wordList), encoding);
+        return ReadWordListStandardInput(options);
+    return ReadWordListFile(ToPath(wordList), options);
 }

@@ -15,4 +15,4 @@ std::filesystem::path WordListFile(const QString &wordList);
 
 // Loads the word list named on the command line ("-": standard input), as the
 // window's open command does. The one place the batch command loads.
-WordList LoadWordList(const QString &wordList, EncodingChoice encoding = EncodingChoice::Detect);
+WordList LoadWordList(const QString &wordList, const ReadOptions &options = {});

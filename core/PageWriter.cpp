@@ -1,9 +1,14 @@
 #include "core/PageWriter.h"
 
+#include "core/KanaRows.h"
 #include "core/SafeFile.h"
 #include "core/Version.h"
 
+#include <array>
+#include <deque>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,11 +32,62 @@ constexpr Brackets kUtf8Brackets{"\xE3\x80\x94", "\xE3\x80\x95"};
 constexpr std::string_view kBreak = "<BR>";
 constexpr std::string_view kParagraph = "<P>";
 
+// The index's mark-up: a line of links at the top, and a heading before each row.
+constexpr std::string_view kLinkOpen = "<A HREF=\"#";
+constexpr std::string_view kLinkMiddle = "\">";
+constexpr std::string_view kLinkClose = "</A>";
+constexpr std::string_view kLinkGap = " ";
+constexpr std::string_view kHeadingOpen = "<H2>";
+constexpr std::string_view kAnchorOpen = "<A NAME=\"";
+constexpr std::string_view kHeadingClose = "</H2>";
+
+// The line of links to the rows present, in the order the page meets them.
+template <typename Out> void EmitIndexLine(Out &out, std::span<const Entry> entries, TextEncoding encoding)
+{
+    std::array<bool, static_cast<std::size_t>(KanaRow::Other) + 1> linked{};
+    bool first = true;
+    for (const Entry &entry : entries) {
+        const KanaRow row = KanaRowOfEntry(entry, encoding);
+        if (std::exchange(linked[static_cast<std::size_t>(row)], true))
+            continue;
+        if (!std::exchange(first, false))
+            out(kLinkGap);
+        out(kLinkOpen);
+        out(KanaRowAnchor(row));
+        out(kLinkMiddle);
+        out(KanaRowLabel(row, encoding));
+        out(kLinkClose);
+    }
+    if (!first) {
+        out(kParagraph);
+        out(kNewLine);
+    }
+}
+
+// A row's heading, carrying its anchor the first time the row comes (only
+// "everything else" may come twice: before the kana and after them).
+template <typename Out> void EmitHeading(Out &out, KanaRow row, bool anchored, TextEncoding encoding)
+{
+    out(kHeadingOpen);
+    if (anchored) {
+        out(kAnchorOpen);
+        out(KanaRowAnchor(row));
+        out(kLinkMiddle);
+        out(KanaRowLabel(row, encoding));
+        out(kLinkClose);
+    } else {
+        out(KanaRowLabel(row, encoding));
+    }
+    out(kHeadingClose);
+    out(kNewLine);
+}
+
 // Emits the page piece by piece to `out(std::string_view)`, so that large
 // bodies go out as they stand, never copied into one document first. The
 // pieces are views into the entries, the tags and the constants above.
 template <typename Out>
-void EmitPage(Out &&out, std::span<const Entry> entries, const TagSettings &tags, TextEncoding encoding)
+void EmitPage(Out &&out, std::span<const Entry> entries, const TagSettings &tags, TextEncoding encoding,
+              const PageOptions &options)
 {
     const bool utf8 = encoding != TextEncoding::ShiftJis;
     const std::span<const std::string_view> head = utf8 ? std::span<const std::string_view>(kUtf8Head)
@@ -41,7 +97,17 @@ void EmitPage(Out &&out, std::span<const Entry> entries, const TagSettings &tags
         out(line);
         out(kNewLine);
     }
+    std::array<bool, static_cast<std::size_t>(KanaRow::Other) + 1> headed{};
+    std::optional<KanaRow> lastRow;
+    if (options.kanaIndex)
+        EmitIndexLine(out, entries, encoding);
     for (const Entry &entry : entries) {
+        if (options.kanaIndex) {
+            if (const KanaRow row = KanaRowOfEntry(entry, encoding); row != lastRow) {
+                EmitHeading(out, row, !std::exchange(headed[static_cast<std::size_t>(row)], true), encoding);
+                lastRow = row;
+            }
+        }
         if (!tags.omitReadings || entry.headword.empty()) {
             out(tags.readingOpen);
             out(entry.reading);
@@ -71,40 +137,158 @@ void EmitPage(Out &&out, std::span<const Entry> entries, const TagSettings &tags
 
 } // namespace
 
-std::string PageHtml(std::span<const Entry> entries, const TagSettings &tags, TextEncoding encoding)
+namespace {
+std::string PageText(std::span<const Entry> entries, const TagSettings &tags, TextEncoding encoding,
+                     const PageOptions &options)
 {
     std::size_t size = 0;
-    EmitPage([&size](std::string_view piece) { size += piece.size(); }, entries, tags, encoding);
+    EmitPage([&size](std::string_view piece) { size += piece.size(); }, entries, tags, encoding, options);
     std::string page;
     page.reserve(size);
-    EmitPage([&page](std::string_view piece) { page.append(piece); }, entries, tags, encoding);
+    EmitPage([&page](std::string_view piece) { page.append(piece); }, entries, tags, encoding, options);
     return page;
 }
 
-std::string PageHtml(const WordList &list, const TagSettings &tags)
+std::vector<std::string_view> Pieces(std::span<const Entry> entries, const TagSettings &tags,
+                                     TextEncoding encoding, const PageOptions &options)
 {
-    return PageHtml(list.entries(), tags, list.bytesEncoding());
-}
-
-std::vector<std::string_view> PagePieces(std::span<const Entry> entries, const TagSettings &tags,
-                                         TextEncoding encoding)
-{
+    // Counted first: a page of many entries holds millions of pieces, and a
+    // vector that doubles would hold half as many again while it moves them.
+    std::size_t count = 0;
+    EmitPage([&count](std::string_view piece) { count += piece.empty() ? 0u : 1u; }, entries, tags, encoding,
+             options);
     std::vector<std::string_view> pieces;
+    pieces.reserve(count);
     EmitPage(
         [&pieces](std::string_view piece) {
             if (!piece.empty())
                 pieces.push_back(piece);
         },
-        entries, tags, encoding);
+        entries, tags, encoding, options);
     return pieces;
 }
 
-std::vector<std::string_view> PagePieces(const WordList &list, const TagSettings &tags)
+// Gathers a page's pieces for a write: a large piece (a long body) goes as it
+// stands, and runs of small ones (tags, short fields) are copied into chunks of
+// about kChunkBytes, so that a page of a million short entries is a few
+// hundred pieces rather than millions. `full(pieces)` is called whenever
+// `pieces` reaches kMostPieces and, at the end, once more.
+class PieceGatherer {
+  public:
+    static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kLargePiece = 4096;
+    static constexpr std::size_t kMostPieces = 1024;
+
+    // Keeping every chunk (for a write that needs the whole page at once), or
+    // reusing one chunk after each full() (for a write that goes as it comes).
+    explicit PieceGatherer(bool keepChunks) : keepChunks_(keepChunks) { newChunk(); }
+
+    template <typename Full> void add(std::string_view piece, Full &&full)
+    {
+        if (piece.size() >= kLargePiece) {
+            endRun();
+            pieces_.push_back(piece);
+        } else if (!piece.empty()) {
+            if (chunk().size() + piece.size() > kChunkBytes) {
+                endRun();
+                if (keepChunks_)
+                    newChunk();
+                else
+                    flush(full);
+            }
+            chunk().append(piece);
+        }
+        if (pieces_.size() >= kMostPieces && !keepChunks_)
+            flush(full);
+    }
+
+    template <typename Full> void flush(Full &&full)
+    {
+        endRun();
+        if (!pieces_.empty())
+            full(std::span<const std::string_view>(pieces_));
+        pieces_.clear();
+        if (!keepChunks_)
+            chunk().clear();
+        runStart_ = 0;
+    }
+
+    std::span<const std::string_view> pieces()
+    {
+        endRun();
+        return pieces_;
+    }
+
+  private:
+    std::string &chunk() { return chunks_.back(); }
+
+    void newChunk()
+    {
+        // Room for the whole chunk up front: the views into it must never move.
+        chunks_.emplace_back().reserve(kChunkBytes);
+        runStart_ = 0;
+    }
+
+    void endRun()
+    {
+        if (chunk().size() > runStart_)
+            pieces_.emplace_back(chunk().data() + runStart_, chunk().size() - runStart_);
+        runStart_ = chunk().size();
+    }
+
+    bool keepChunks_;
+    std::deque<std::string> chunks_;
+    std::size_t runStart_ = 0;
+    std::vector<std::string_view> pieces_;
+};
+} // namespace
+
+std::string PageHtml(std::span<const Entry> entries, const TagSettings &tags, TextEncoding encoding)
 {
-    return PagePieces(list.entries(), tags, list.bytesEncoding());
+    return PageText(entries, tags, encoding, {});
 }
 
-void WritePage(const std::filesystem::path &fileName, const WordList &list, const TagSettings &tags)
+std::string PageHtml(const WordList &list, const TagSettings &tags, const PageOptions &options)
 {
-    WriteFileSafely(fileName, PagePieces(list, tags));
+    return PageText(list.entries(), tags, list.bytesEncoding(), options);
+}
+
+std::vector<std::string_view> PagePieces(std::span<const Entry> entries, const TagSettings &tags,
+                                         TextEncoding encoding)
+{
+    return Pieces(entries, tags, encoding, {});
+}
+
+std::vector<std::string_view> PagePieces(const WordList &list, const TagSettings &tags,
+                                         const PageOptions &options)
+{
+    return Pieces(list.entries(), tags, list.bytesEncoding(), options);
+}
+
+void SendPage(const WordList &list, const TagSettings &tags, const PageOptions &options,
+              const std::function<void(std::span<const std::string_view>)> &send)
+{
+    PieceGatherer gatherer(false);
+    EmitPage([&](std::string_view piece) { gatherer.add(piece, send); }, list.entries(), tags,
+             list.bytesEncoding(), options);
+    gatherer.flush(send);
+}
+
+void WritePage(const std::filesystem::path &fileName, const WordList &list, const TagSettings &tags,
+               const PageOptions &options)
+{
+    // Views cost nothing while they are few; past that, a page of short
+    // entries would hold more in views than in bytes, and goes gathered.
+    constexpr std::size_t kViewsAtMost = std::size_t{1} << 16;
+    std::size_t count = 0;
+    EmitPage([&count](std::string_view) { ++count; }, list.entries(), tags, list.bytesEncoding(), options);
+    if (count <= kViewsAtMost) {
+        WriteFileSafely(fileName, PagePieces(list, tags, options));
+        return;
+    }
+    PieceGatherer gatherer(true);
+    const auto never = [](std::span<const std::string_view>) {};
+    EmitPage([&](std::string_view piece) { gatherer.add(piece, never); }, list.entries(), tags,
+             list.bytesEncoding(), options);
+    WriteFileSafely(fileName, gatherer.pieces());
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 std::string_view EncodingName(TextEncoding encoding)
 {
@@ -191,30 +192,83 @@ void AppendUtf8(std::string &out, char32_t c)
     }
 }
 
+namespace {
+std::size_t PutUtf8(char *out, char32_t c)
+{
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | c >> 6);
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | c >> 12);
+        out[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | c >> 18);
+    out[1] = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
+constexpr char32_t kReplacement = 0xFFFD;
+} // namespace
+
+std::size_t Utf16Decoder::feed(std::string_view bytes, char *out)
+{
+    char *const start = out;
+    std::size_t i = 0;
+    const auto take = [&](unsigned char a, unsigned char b) {
+        const char32_t u = bigEndian_ ? char32_t(a) << 8 | b : char32_t(b) << 8 | a;
+        if (high_ != 0) {
+            const char32_t high = std::exchange(high_, 0);
+            if (u >= 0xDC00 && u <= 0xDFFF) {
+                out += PutUtf8(out, 0x10000 + ((high - 0xD800) << 10) + (u - 0xDC00));
+                return;
+            }
+            out += PutUtf8(out, kReplacement);
+        }
+        if (u >= 0xD800 && u <= 0xDBFF)
+            high_ = u;
+        else
+            out += PutUtf8(out, u >= 0xD800 && u <= 0xDFFF ? kReplacement : u);
+    };
+    if (hasOdd_ && !bytes.empty()) {
+        hasOdd_ = false;
+        take(odd_, static_cast<unsigned char>(bytes[0]));
+        i = 1;
+    }
+    for (; i + 1 < bytes.size(); i += 2)
+        take(static_cast<unsigned char>(bytes[i]), static_cast<unsigned char>(bytes[i + 1]));
+    if (i < bytes.size()) {
+        hasOdd_ = true;
+        odd_ = static_cast<unsigned char>(bytes[i]);
+    }
+    return static_cast<std::size_t>(out - start);
+}
+
+std::size_t Utf16Decoder::finish(char *out)
+{
+    std::size_t written = 0;
+    if (std::exchange(high_, 0) != 0)
+        written += PutUtf8(out + written, kReplacement);
+    if (std::exchange(hasOdd_, false))
+        written += PutUtf8(out + written, kReplacement);
+    return written;
+}
+
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
 {
-    constexpr char32_t kReplacement = 0xFFFD;
-    std::string out;
-    out.reserve(bytes.size() * 3 / 2);
-    const auto unit = [&](std::size_t i) -> char32_t {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        const auto b = static_cast<unsigned char>(bytes[i + 1]);
-        return bigEndian ? char32_t(a) << 8 | b : char32_t(b) << 8 | a;
-    };
-    std::size_t i = 0;
-    for (; i + 1 < bytes.size(); i += 2) {
-        const char32_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
-            const char32_t low = unit(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        AppendUtf8(out, u >= 0xD800 && u <= 0xDFFF ? kReplacement : u);
-    }
-    if (i < bytes.size())
-        AppendUtf8(out, kReplacement);
+    std::string out(Utf16Decoder::mostOutput(bytes.size()), '\0');
+    Utf16Decoder decoder(bigEndian);
+    std::size_t size = decoder.feed(bytes, out.data());
+    size += decoder.finish(out.data() + size);
+    out.resize(size);
     return out;
 }

@@ -64,6 +64,30 @@ class Utf8Detector {
 // byte becomes U+FFFD.
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
 
+// Turns UTF-16 into UTF-8 as it arrives in pieces, split anywhere: the same
+// bytes as Utf16ToUtf8 of the whole, so that a reader can stop converting
+// where it stops reading.
+class Utf16Decoder {
+  public:
+    explicit Utf16Decoder(bool bigEndian) : bigEndian_(bigEndian) {}
+
+    // The most bytes feed() may write for `size` bytes of input.
+    static std::size_t mostOutput(std::size_t size) { return (size / 2 + 2) * 4; }
+
+    // Writes the UTF-8 of `bytes` to `out` (room for mostOutput(bytes.size())
+    // bytes) and returns its length. A last odd byte, or a high surrogate
+    // whose partner may still come, waits for the next piece.
+    std::size_t feed(std::string_view bytes, char *out);
+    // Writes what still waits (at most mostOutput(0) bytes) as U+FFFD.
+    std::size_t finish(char *out);
+
+  private:
+    bool bigEndian_;
+    bool hasOdd_ = false;
+    unsigned char odd_ = 0;
+    char32_t high_ = 0; // a high surrogate waiting for its low one, or 0
+};
+
 // Length (1 to 4) of the UTF-8 character that starts at `pos`; an invalid
 // byte stands alone.
 std::size_t Utf8CharLength(std::string_view text, std::size_t pos) noexcept;

@@ -2,6 +2,8 @@
 
 #include "core/FileIdentity.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <system_error>
 #include <utility>
 
@@ -14,13 +16,72 @@ template <typename KeyOf, typename Swap> void ExchangeSort(std::size_t size, Key
             if (keyOf(i) > keyOf(j))
                 swap(i, j);
 }
+
+// Puts `entries` in the order of `keys` (one for each entry): the exchange sort
+// for a short list, else a stable sort of their positions, then one move each.
+void SortByKeys(std::vector<Entry> &entries, std::vector<std::string_view> &keys)
+{
+    if (entries.size() <= kExchangeSortMost) {
+        ExchangeSort(
+            entries.size(), [&](std::size_t i) { return keys[i]; },
+            [&](std::size_t i, std::size_t j) {
+                std::swap(entries[i], entries[j]);
+                std::swap(keys[i], keys[j]);
+            });
+        return;
+    }
+    // Each key's first eight bytes as one number compare most pairs at once;
+    // only keys that share them are compared byte by byte.
+    struct Ranked {
+        std::uint64_t prefix;
+        std::size_t at;
+    };
+    std::vector<Ranked> ranked(entries.size());
+    for (std::size_t k = 0; k < ranked.size(); ++k) {
+        std::uint64_t prefix = 0;
+        const std::string_view key = keys[k];
+        for (std::size_t b = 0; b < 8; ++b)
+            prefix = prefix << 8 | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
+        ranked[k] = {prefix, k};
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [&](const Ranked &a, const Ranked &b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        return keys[a.at] < keys[b.at];
+    });
+    std::vector<std::size_t> order(entries.size());
+    for (std::size_t k = 0; k < ranked.size(); ++k)
+        order[k] = ranked[k].at;
+    std::vector<Ranked>().swap(ranked);
+    // Entry j of the sorted list is entries[order[j]]: follow each cycle, so
+    // that no second list of entries is ever held.
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == i)
+            continue;
+        const Entry first = entries[i];
+        std::size_t j = i;
+        for (;;) {
+            const std::size_t k = std::exchange(order[j], j);
+            if (k == i)
+                break;
+            entries[j] = entries[k];
+            j = k;
+        }
+        entries[j] = first;
+    }
+}
 } // namespace
 
 void SortEntries(std::span<Entry> entries)
 {
-    ExchangeSort(
-        entries.size(), [&](std::size_t i) { return entries[i].sortKey; },
-        [&](std::size_t i, std::size_t j) { std::swap(entries[i], entries[j]); });
+    if (entries.size() <= kExchangeSortMost) {
+        ExchangeSort(
+            entries.size(), [&](std::size_t i) { return entries[i].sortKey; },
+            [&](std::size_t i, std::size_t j) { std::swap(entries[i], entries[j]); });
+        return;
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry &a, const Entry &b) { return a.sortKey < b.sortKey; });
 }
 
 WordList::WordList(std::vector<Entry> entries, std::shared_ptr<const void> bytes, WordListSource source,
@@ -37,12 +98,7 @@ WordList::WordList(std::vector<Entry> entries, std::vector<std::string_view> ord
     : entries_(std::move(entries)), bytes_(std::move(bytes)), source_(std::move(source)),
       notices_(std::move(notices)), encoding_(encoding)
 {
-    ExchangeSort(
-        entries_.size(), [&](std::size_t i) { return orderKeys[i]; },
-        [&](std::size_t i, std::size_t j) {
-            std::swap(entries_[i], entries_[j]);
-            std::swap(orderKeys[i], orderKeys[j]);
-        });
+    SortByKeys(entries_, orderKeys);
 }
 
 bool IsSameFile(const std::filesystem::path &page, const WordList &list)

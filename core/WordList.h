@@ -22,12 +22,17 @@ struct Entry {
     friend bool operator==(const Entry &, const Entry &) = default;
 };
 
-// The most entries a word list may hold.
+// The most entries a word list holds unless the user lifts the limit.
 inline constexpr std::size_t kMaxEntries = 100;
 
-// Sorts entries by sort key with an exchange sort comparing keys as unsigned
-// bytes. It is not stable; the exact order it gives equal keys is part of the
-// program's behaviour and kept on purpose.
+// Up to this many entries sort with the exchange sort below, so that a list
+// of this size sorts exactly as it always has, whatever limit it was read under.
+inline constexpr std::size_t kExchangeSortMost = 100;
+
+// Sorts entries by sort key, comparing keys as unsigned bytes. Up to
+// kExchangeSortMost entries, with an exchange sort: it is not stable, and the
+// exact order it gives equal keys is part of the program's behaviour and kept
+// on purpose. Beyond that, in O(n log n), stable: equal keys keep their order.
 void SortEntries(std::span<Entry> entries);
 
 // Where a word list came from.

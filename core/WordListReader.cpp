@@ -4,6 +4,7 @@
 #include "core/FileDescriptor.h"
 #include "core/FileError.h"
 #include "core/FileIdentity.h"
+#include "core/ReadSource.h"
 #include "core/ReadingForms.h"
 #include "core/ShiftJis.h"
 #include "core/TextEncoding.h"
@@ -12,10 +13,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
-#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <istream>
+#include <limits>
 #include <new>
 #include <optional>
 #include <span>
@@ -24,25 +25,16 @@
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <poll.h>
-#include <unistd.h>
-#endif
-
 namespace fs = std::filesystem;
 
 namespace {
 
 // The first room for an input of unknown size; it doubles as needed.
 constexpr std::size_t kUnknownSizeRoom = std::size_t{64} << 10;
-
-// How long a named pipe may keep the reader waiting for its first bytes.
-constexpr std::chrono::milliseconds kPipeWait{3000};
+// The most room taken before any byte is read, whatever size a file claims:
+// a sparse file may claim far more than the entries it holds before the
+// limit, and room grows with what is read.
+constexpr std::size_t kFirstRoomAtMost = std::size_t{64} << 20;
 
 // Where a field's bytes stand in the load's buffer. Offsets, not pointers: the
 // buffer may move while it grows.
@@ -102,17 +94,22 @@ struct LoadedBytes {
 // ends and comments already passed, so that every field ends as one slice.
 class Loader {
   public:
-    Loader(std::size_t expectedSize, EncodingChoice choice) : choice_(choice)
+    Loader(std::uint64_t expectedSize, const ReadOptions &options)
+        : choice_(options.encoding),
+          limit_(options.maxEntries == 0 ? std::numeric_limits<std::size_t>::max() : options.maxEntries)
     {
-        if (expectedSize > 0)
-            buffer_.grow(expectedSize + 1, 0); // the extra byte lets a read find the end
+        if (expectedSize > 0 && expectedSize < std::numeric_limits<std::size_t>::max()) {
+            expected_ = static_cast<std::size_t>(expectedSize) + 1; // the extra byte lets a read find the end
+            buffer_.grow(std::min(expected_, kFirstRoomAtMost), 0);
+        }
+        slots_.emplace_back();
     }
 
     // Where the next bytes of the input go: at most `want`, at least one.
     std::span<char> room(std::size_t want)
     {
         if (filled_ == buffer_.capacity())
-            buffer_.grow(std::max({buffer_.capacity() * 2, kUnknownSizeRoom, filled_ + 1}), filled_);
+            makeRoom(1);
         return {buffer_.data() + filled_, std::min(want, buffer_.capacity() - filled_)};
     }
 
@@ -122,14 +119,18 @@ class Loader {
     {
         if (ended_)
             return false;
-        filled_ += count;
-        if (!decided_) {
-            if (filled_ < kLongestMark && count > 0)
-                return true; // a byte-order mark may still be arriving
-            decide();
+        if (decided_ && utf16_) {
+            convertUtf16(filled_, filled_ + count);
+        } else {
+            filled_ += count;
+            if (!decided_) {
+                if (filled_ < kLongestMark && count > 0)
+                    return true; // a byte-order mark may still be arriving
+                decide();
+                if (utf16_)
+                    convertUtf16(scanned_, filled_);
+            }
         }
-        if (utf16_)
-            return true; // turned into UTF-8 once it is all in
         scan();
         return !ended_;
     }
@@ -143,6 +144,8 @@ class Loader {
   private:
     static constexpr std::size_t kLongestMark = 3;
 
+    void makeRoom(std::size_t more);
+    void convertUtf16(std::size_t from, std::size_t end);
     void decide();
     void scan();
     std::size_t entriesEnd(std::size_t from, std::size_t end) const;
@@ -155,6 +158,7 @@ class Loader {
     TextEncoding encoding() const;
 
     ByteBuffer buffer_;
+    std::size_t expected_ = 0;  // a file's size and one byte, or 0 when unknown
     std::size_t filled_ = 0;    // bytes of input in the buffer
     std::size_t scanned_ = 0;   // bytes of input whose lines have been taken
     std::size_t lineStart_ = 0; // the line not yet complete
@@ -168,14 +172,42 @@ class Loader {
     EncodingChoice choice_;
     bool decided_ = false;               // the byte-order mark, if any, has been looked at
     std::optional<TextEncoding> marked_; // the encoding a mark or the user's choice fixes
-    bool utf16_ = false;                 // the input is UTF-16 still to be turned into UTF-8
+    bool utf16_ = false;                 // the input is UTF-16, turned into UTF-8 as it arrives
     bool bigEndian_ = false;             // of UTF-16
+    std::optional<Utf16Decoder> utf16Decoder_;
+    std::string utf16Block_; // the UTF-16 bytes of one read, while they are turned into UTF-8
     Utf8Detector detector_;
 
+    std::size_t limit_; // the most entries to load
     // Slot 0 takes the body lines before the first entry, which nothing uses.
     std::size_t slot_ = 0;
-    std::array<Slot, kMaxEntries + 1> slots_{};
+    std::vector<Slot> slots_;
 };
+
+// Grows the room to hold `more` bytes past the input, doubling; a file's room
+// stops at its size, which is all it is expected to hold.
+void Loader::makeRoom(std::size_t more)
+{
+    const std::size_t need = filled_ + more;
+    if (need <= buffer_.capacity())
+        return;
+    std::size_t next = std::max({buffer_.capacity() * 2, kUnknownSizeRoom, need});
+    if (!utf16_ && expected_ >= need)
+        next = std::min(next, expected_);
+    buffer_.grow(next, filled_);
+}
+
+// Turns the UTF-16 bytes just read into [from, end) into UTF-8 written from
+// `from` on, so that the input is only ever converted as far as it is read.
+void Loader::convertUtf16(std::size_t from, std::size_t end)
+{
+    if (!utf16Decoder_)
+        utf16Decoder_.emplace(bigEndian_);
+    utf16Block_.assign(buffer_.data() + from, end - from);
+    filled_ = from;
+    makeRoom(Utf16Decoder::mostOutput(utf16Block_.size()) + 1);
+    filled_ += utf16Decoder_->feed(utf16Block_, buffer_.data() + filled_);
+}
 
 // Looks at the start of the input for a byte-order mark, and settles what the
 // user's choice settles.
@@ -239,7 +271,7 @@ void Loader::scan()
 std::size_t Loader::entriesEnd(std::size_t from, std::size_t end) const
 {
     const char *data = buffer_.data();
-    std::size_t entriesLeft = kMaxEntries - slot_;
+    std::size_t entriesLeft = limit_ - slot_;
     const std::size_t firstLine =
         skipLF_ && lineStart_ < end && data[lineStart_] == '\n' ? lineStart_ + 1 : lineStart_;
     for (std::size_t p = firstLine; p < end;) {
@@ -256,30 +288,20 @@ std::size_t Loader::entriesEnd(std::size_t from, std::size_t end) const
     return end;
 }
 
-// Turns the whole UTF-16 input into UTF-8 and takes its lines.
-void Loader::takeUtf16()
-{
-    utf16_ = false;
-    const std::string text =
-        Utf16ToUtf8(std::string_view(buffer_.data() + scanned_, filled_ - scanned_), bigEndian_);
-    ByteBuffer converted;
-    converted.grow(text.size() + 1, 0);
-    std::memcpy(converted.data(), text.data(), text.size());
-    buffer_ = std::move(converted);
-    filled_ = text.size();
-    scanned_ = lineStart_ = kept_ = 0;
-    scan();
-}
-
 void Loader::endInput()
 {
     if (ended_)
         return;
-    if (!decided_)
+    if (!decided_) {
         decide();
-    if (utf16_)
-        takeUtf16();
-    else if (scanned_ < filled_)
+        if (utf16_)
+            convertUtf16(scanned_, filled_);
+    }
+    if (utf16_ && utf16Decoder_) { // a last odd byte or a lone surrogate
+        makeRoom(Utf16Decoder::mostOutput(0) + 1);
+        filled_ += utf16Decoder_->finish(buffer_.data() + filled_);
+    }
+    if (scanned_ < filled_)
         scan(); // bytes held back while a mark might still come
     if (ended_)
         return;
@@ -322,7 +344,7 @@ void Loader::takeLines()
 // is enough, so the rest of the input is never read.
 bool Loader::pastTheLimit(std::size_t lineStart)
 {
-    if (buffer_.data()[lineStart] != '*' || slot_ < kMaxEntries)
+    if (buffer_.data()[lineStart] != '*' || slot_ < limit_)
         return false;
     ended_ = true;
     tooMany_ = true;
@@ -336,6 +358,7 @@ void Loader::takeLine(std::size_t begin, std::size_t end)
     switch (buffer_.data()[begin]) {
     case '*':
         ++slot_;
+        slots_.emplace_back();
         keep(slots_[slot_].line, begin + 1, end - begin - 1);
         break;
     case ';':
@@ -360,28 +383,13 @@ void Loader::keep(Span &field, std::size_t from, std::size_t size)
     field.size += size;
 }
 
-// Splits an entry line at "#", "@" and "*" where they stand as characters of
-// their own, and leaves each field as one slice of the line.
-EntryFields Loader::splitEntryLine(const Span &line, bool utf8)
+// Calls run(field, from, size) for each run of an entry line between its
+// switches "#", "@" and "*", in order, skipping empty runs.
+template <typename Run> void ForEachRun(const unsigned char *bytes, const Span &line, bool utf8, Run &&run)
 {
-    char *data = buffer_.data();
-    const auto *bytes = reinterpret_cast<const unsigned char *>(data);
-    struct Piece {
-        Field field;
-        std::size_t from;
-        std::size_t size;
-    };
-    std::vector<Piece> pieces;
-    std::array<int, kFieldCount> piecesOf{};
     Field field = kReading;
     const std::size_t end = line.at + line.size;
     std::size_t runStart = line.at;
-    const auto endRun = [&](std::size_t at) {
-        if (at > runStart) {
-            pieces.push_back({field, runStart, at - runStart});
-            ++piecesOf[field];
-        }
-    };
     for (std::size_t p = line.at; p < end;) {
         Field next;
         switch (bytes[p]) {
@@ -400,17 +408,43 @@ EntryFields Loader::splitEntryLine(const Span &line, bool utf8)
             p += !utf8 && sjis::IsLeadByte(bytes[p]) && p + 1 < end ? std::size_t{2} : std::size_t{1};
             continue;
         }
-        endRun(p);
+        if (p > runStart)
+            run(field, runStart, p - runStart);
         field = next;
         runStart = ++p;
     }
-    endRun(end);
+    if (end > runStart)
+        run(field, runStart, end - runStart);
+}
+
+// Splits an entry line at "#", "@" and "*" where they stand as characters of
+// their own, and leaves each field as one slice of the line. Time and memory
+// stay linear in the line's length however many switches it holds.
+EntryFields Loader::splitEntryLine(const Span &line, bool utf8)
+{
+    char *data = buffer_.data();
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data);
+    struct Piece {
+        Field field;
+        std::size_t from;
+        std::size_t size;
+    };
+    std::array<Piece, kFieldCount> pieces{};
+    std::size_t pieceCount = 0;
+    bool joins = false; // some field is selected more than once
+    std::array<int, kFieldCount> piecesOf{};
+    ForEachRun(bytes, line, utf8, [&](Field field, std::size_t from, std::size_t size) {
+        if (piecesOf[field]++ > 0)
+            joins = true;
+        else if (pieceCount < pieces.size())
+            pieces[pieceCount++] = {field, from, size};
+    });
 
     EntryFields fields{};
     std::size_t to = line.at;
-    if (std::all_of(piecesOf.begin(), piecesOf.end(), [](int n) { return n <= 1; })) {
+    if (!joins) {
         // Each field is one piece: move the pieces down over the switches.
-        for (const Piece &piece : pieces) {
+        for (const Piece &piece : std::span(pieces).first(pieceCount)) {
             if (piece.from != to)
                 std::memmove(data + to, data + piece.from, piece.size);
             fields[piece.field] = {to, piece.size};
@@ -419,13 +453,15 @@ EntryFields Loader::splitEntryLine(const Span &line, bool utf8)
         return fields;
     }
     // A field selected more than once: its pieces are joined in order, through a
-    // copy of this one line.
+    // copy of this one line, one pass over the line for each field.
     std::string joined;
+    joined.reserve(line.size);
     for (Field f : {kReading, kHeadword, kPartOfSpeech}) {
         fields[f].at = to + joined.size();
-        for (const Piece &piece : pieces)
-            if (piece.field == f)
-                joined.append(data + piece.from, piece.size);
+        ForEachRun(bytes, line, utf8, [&](Field field, std::size_t from, std::size_t size) {
+            if (field == f)
+                joined.append(data + from, size);
+        });
         fields[f].size = to + joined.size() - fields[f].at;
     }
     std::memcpy(data + to, joined.data(), joined.size());
@@ -438,47 +474,53 @@ WordList Loader::finish(WordListSource source)
     const std::size_t count = slot_;
     const TextEncoding found = encoding();
     const bool utf8 = found != TextEncoding::ShiftJis;
-    std::vector<EntryFields> fields(count + 1);
-    for (std::size_t k = 1; k <= count; ++k)
-        fields[k] = splitEntryLine(slots_[k].line, utf8);
+    const auto view = [](const char *base, const Span &span) {
+        return span.size == 0 ? std::string_view() : std::string_view(base + span.at, span.size);
+    };
 
-    // The keys are made first and viewed once they are all in place.
+    // The input stays where it is from here on (trimming and handing it over
+    // move nothing), so the entries view it at once; the keys grow in a string
+    // that may move, so they are viewed once they are all in.
     const auto bytes = std::make_shared<LoadedBytes>();
-    std::vector<Span> keys(count + 1);
-    std::vector<Span> orders(count + 1);
-    for (std::size_t k = 1; k <= count; ++k) {
-        const Span &reading = fields[k][kReading];
-        const std::string_view text(buffer_.data() + reading.at, reading.size);
+    const char *input = buffer_.data();
+    std::vector<Entry> entries(count);
+    std::vector<Span> keys(count);
+    std::vector<Span> orders(utf8 ? count : 0); // a Shift_JIS list is ordered by its keys
+    for (std::size_t k = 0; k < count; ++k) {
+        const Slot &slot = slots_[k + 1];
+        const EntryFields fields = splitEntryLine(slot.line, utf8);
+        const std::string_view reading = view(input, fields[kReading]);
         if (utf8) {
-            const Utf8ReadingKey key = NormaliseUtf8Reading(text);
+            const Utf8ReadingKey key = NormaliseUtf8Reading(reading);
             keys[k] = {bytes->derived.size(), key.key.size()};
             bytes->derived += key.key;
             orders[k] = {bytes->derived.size(), key.order.size()};
             bytes->derived += key.order;
         } else {
-            const std::string key = NormaliseReading(text).key;
-            keys[k] = orders[k] = {bytes->derived.size(), key.size()};
+            const std::string key = NormaliseReading(reading).key;
+            keys[k] = {bytes->derived.size(), key.size()};
             bytes->derived += key;
         }
+        entries[k] = {reading,
+                      {},
+                      view(input, fields[kHeadword]),
+                      view(input, fields[kPartOfSpeech]),
+                      view(input, slot.body)};
     }
-
+    // What only the load needed goes before the sort takes its own room.
+    slots_.clear();
+    slots_.shrink_to_fit();
     buffer_.trim(kept_);
     bytes->input = std::move(buffer_);
-    const auto view = [](const char *base, const Span &span) {
-        return span.size == 0 ? std::string_view() : std::string_view(base + span.at, span.size);
-    };
-    std::vector<Entry> entries;
-    std::vector<std::string_view> orderKeys;
-    entries.reserve(count);
-    orderKeys.reserve(count);
-    const char *input = bytes->input.data();
+
     const char *derived = bytes->derived.data();
-    for (std::size_t k = 1; k <= count; ++k) {
-        entries.push_back({view(input, fields[k][kReading]), view(derived, keys[k]),
-                           view(input, fields[k][kHeadword]), view(input, fields[k][kPartOfSpeech]),
-                           view(input, slots_[k].body)});
-        orderKeys.push_back(view(derived, orders[k]));
+    std::vector<std::string_view> orderKeys(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        entries[k].sortKey = view(derived, keys[k]);
+        orderKeys[k] = utf8 ? view(derived, orders[k]) : entries[k].sortKey;
     }
+    std::vector<Span>().swap(keys);
+    std::vector<Span>().swap(orders);
     std::vector<LoadNotice> notices;
     if (tooMany_)
         notices.push_back(LoadNotice::TooManyEntries);
@@ -497,121 +539,16 @@ template <typename Load> WordList ReportingMemory(const fs::path &name, Load &&l
     }
 }
 
-#ifdef _WIN32
-
-using FileStatus = struct _stat64;
-bool IsRegular(const FileStatus &s)
-{
-    return (s.st_mode & _S_IFMT) == _S_IFREG;
-}
-bool IsPipe(const FileStatus &s)
-{
-    return (s.st_mode & _S_IFMT) == _S_IFIFO;
-}
-bool IsFolder(const FileStatus &s)
-{
-    return (s.st_mode & _S_IFMT) == _S_IFDIR;
-}
-int StatusOf(int fd, FileStatus &s)
-{
-    return ::_fstat64(fd, &s);
-}
-
-long long ReadSome(int fd, std::span<char> room)
-{
-    return ::_read(fd, room.data(), static_cast<unsigned>(std::min<std::size_t>(room.size(), INT_MAX)));
-}
-
-int OpenForReading(const fs::path &fileName)
-{
-    return ::_wopen(fileName.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-}
-
-void WaitForWriter(int, const fs::path &) {}
-void ReadBlocking(int) {}
-void WaitForInput(int) {}
-
-#else
-
-using FileStatus = struct stat;
-bool IsRegular(const FileStatus &s)
-{
-    return S_ISREG(s.st_mode);
-}
-bool IsPipe(const FileStatus &s)
-{
-    return S_ISFIFO(s.st_mode);
-}
-bool IsFolder(const FileStatus &s)
-{
-    return S_ISDIR(s.st_mode);
-}
-int StatusOf(int fd, FileStatus &s)
-{
-    return ::fstat(fd, &s);
-}
-
-long long ReadSome(int fd, std::span<char> room)
-{
-    return ::read(fd, room.data(), room.size());
-}
-
-// Without blocking: a named pipe with no writer would hold open() for good, and
-// opening some devices has effects of its own.
-int OpenForReading(const fs::path &fileName)
-{
-    int fd;
-    do
-        fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-// Waits a short while for a named pipe's first bytes (or its writer's leaving).
-void WaitForWriter(int fd, const fs::path &name)
-{
-    const auto deadline = std::chrono::steady_clock::now() + kPipeWait;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            throw FileError(reasons::kPipeSilent, name);
-        pollfd waiting{fd, POLLIN, 0};
-        const int ready = ::poll(&waiting, 1, static_cast<int>(left.count()));
-        if (ready > 0)
-            return;
-        if (ready == 0)
-            throw FileError(reasons::kPipeSilent, name);
-        if (errno != EINTR)
-            throw FileError(reasons::kReadFailed, name);
-    }
-}
-
-void ReadBlocking(int fd)
-{
-    if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0 && (flags & O_NONBLOCK) != 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-}
-
-// Standard input may have been left non-blocking by whoever started us.
-void WaitForInput(int fd)
-{
-    pollfd waiting{fd, POLLIN, 0};
-    ::poll(&waiting, 1, -1);
-}
-
-#endif
-
 void ReadAll(int fd, Loader &loader, const fs::path &name)
 {
     for (;;) {
         const std::span<char> room = loader.room(kReadBlockSize);
-        const long long count = ReadSome(fd, room);
+        const long long count = read_source::ReadSome(fd, room);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                WaitForInput(fd);
+                read_source::WaitForInput(fd);
                 continue;
             }
             throw FileError(errno == EISDIR ? reasons::kIsFolder : reasons::kReadFailed, name);
@@ -624,54 +561,62 @@ void ReadAll(int fd, Loader &loader, const fs::path &name)
 
 } // namespace
 
-WordList ReadWordListFile(const fs::path &fileName, EncodingChoice encoding)
+WordList ReadWordListFile(const fs::path &fileName, const ReadOptions &options)
 {
     return ReportingMemory(fileName, [&] {
         errno = 0;
-        const FileDescriptor file(OpenForReading(fileName));
+        const FileDescriptor file(read_source::Open(fileName));
         if (const int error = errno; file.get() < 0) // a socket has nothing to open: ENXIO
             throw FileError(error == ENXIO ? reasons::kNotAWordListFile : ReasonForOpenError(error, fileName),
                             fileName);
-        FileStatus status{};
-        if (StatusOf(file.get(), status) != 0)
+        read_source::Status status;
+        if (!read_source::StatusOf(file.get(), status))
             throw FileError(reasons::kReadFailed, fileName);
-        if (IsFolder(status))
+        if (status.folder)
             throw FileError(reasons::kIsFolder, fileName);
-        if (IsPipe(status))
-            WaitForWriter(file.get(), fileName);
-        else if (!IsRegular(status)) // a device or a socket may never end
+        if (status.pipe)
+            read_source::WaitForWriter(file.get(), fileName);
+        else if (!status.regular) // a device or a socket may never end
             throw FileError(reasons::kNotAWordListFile, fileName);
-        ReadBlocking(file.get());
+        read_source::ReadBlocking(file.get());
 
-        Loader loader(IsRegular(status) ? static_cast<std::size_t>(status.st_size) : 0, encoding);
+        Loader loader(status.size, options);
         ReadAll(file.get(), loader, fileName);
         return loader.finish({WordListSource::Kind::File, fileName, IdentityOfOpenFile(file.get())});
     });
 }
 
-WordList ReadWordListStandardInput(EncodingChoice encoding)
+WordList ReadWordListFile(const fs::path &fileName, EncodingChoice encoding)
+{
+    return ReadWordListFile(fileName, ReadOptions{.encoding = encoding});
+}
+
+WordList ReadWordListStandardInput(const ReadOptions &options)
 {
     const fs::path name = std::u8string_view(reinterpret_cast<const char8_t *>(kStandardInputName));
     return ReportingMemory(name, [&] {
-#ifdef _WIN32
-        ::_setmode(0, _O_BINARY);
-#endif
-        FileStatus status{};
-        if (StatusOf(0, status) != 0)
+        read_source::StandardInputAsBytes();
+        read_source::Status status;
+        if (!read_source::StatusOf(0, status))
             throw FileError(reasons::kReadFailed, name);
-        if (IsFolder(status))
+        if (status.folder)
             throw FileError(reasons::kIsFolder, name);
-        Loader loader(IsRegular(status) ? static_cast<std::size_t>(status.st_size) : 0, encoding);
+        Loader loader(status.size, options);
         ReadAll(0, loader, name);
         return loader.finish({WordListSource::Kind::StandardInput, {}, IdentityOfOpenFile(0)});
     });
 }
 
-WordList ReadWordList(std::istream &in, std::size_t blockSize, EncodingChoice encoding)
+WordList ReadWordListStandardInput(EncodingChoice encoding)
+{
+    return ReadWordListStandardInput(ReadOptions{.encoding = encoding});
+}
+
+WordList ReadWordList(std::istream &in, const ReadOptions &options, std::size_t blockSize)
 {
     blockSize = std::max<std::size_t>(blockSize, 1);
     return ReportingMemory({}, [&] {
-        Loader loader(0, encoding);
+        Loader loader(0, options);
         while (in) {
             const std::span<char> room = loader.room(blockSize);
             in.read(room.data(), static_cast<std::streamsize>(room.size()));
@@ -682,4 +627,9 @@ WordList ReadWordList(std::istream &in, std::size_t blockSize, EncodingChoice en
         }
         return loader.finish({});
     });
+}
+
+WordList ReadWordList(std::istream &in, std::size_t blockSize, EncodingChoice encoding)
+{
+    return ReadWordList(in, ReadOptions{.encoding = encoding}, blockSize);
 }

@@ -2,8 +2,12 @@
 // the lines of every entry in the list's order and the closing lines, and
 // writing it to a file gives the same bytes as building it in memory.
 //
+// With the kana index, the page is the same page with a line of links and
+// row headings added, and sent in parts it is the same bytes.
+//
 // Input: one byte of settings (bit 0: leave out readings, bits 2-3: which
-// tags), then a word list.
+// tags, bit 4: read with no entry limit, bit 5: index the page), then a word
+// list.
 
 #include "FuzzCheck.h"
 #include "TempDir.h"
@@ -103,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view wordList(reinterpret_cast<const char *>(data) + 1, size - 1);
 
     std::istringstream in{std::string(wordList)};
-    const WordList list = ReadWordList(in);
+    const WordList list = ReadWordList(in, ReadOptions{.maxEntries = (choice & 0x10) != 0 ? 0 : kMaxEntries});
     const std::span<const Entry> entries = list.entries();
     const TagSettings settings = settingsFor(choice, entries.empty() ? std::string_view() : entries[0].body);
 
@@ -123,5 +127,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(readBytes(file) == page, "the file differs from the page built in memory");
     const std::size_t files = scratch.countEntries();
     FUZZ_CHECK(files == 1, std::to_string(files) + " files in the output folder");
+
+    if ((choice & 0x20) != 0) {
+        const PageOptions indexed{.kanaIndex = true};
+        const std::string indexedPage = PageHtml(list, settings, indexed);
+        // Every line of the plain page, in order, and between them only the index's own lines.
+        std::size_t next = 0;
+        for (const std::string &line : linesOf(indexedPage)) {
+            if (next < lines.size() && line == lines[next]) {
+                ++next;
+                continue;
+            }
+            FUZZ_CHECK(line.starts_with("<H2>") || line.starts_with("<A HREF=\"#row-"),
+                       "a line the index does not write: " + escaped(line));
+        }
+        FUZZ_CHECK(next == lines.size(), "the indexed page lost line " + std::to_string(next + 1));
+        std::string sent;
+        SendPage(list, settings, indexed, [&](std::span<const std::string_view> part) {
+            for (std::string_view piece : part)
+                sent += piece;
+        });
+        FUZZ_CHECK(sent == indexedPage, "the page sent in parts differs");
+    }
     return 0;
 }

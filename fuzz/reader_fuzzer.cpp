@@ -1,6 +1,8 @@
 // The reader: any bytes load into a list that keeps a list's invariants,
 // whatever blocks the input arrives in, and that agrees with a plain line-by-line
-// reading of the same bytes.
+// reading of the same bytes, under the default entry limit, a small one (so
+// that short inputs pass it) and none (so that lists past 100 entries sort
+// stably).
 
 #include "FuzzCheck.h"
 
@@ -9,6 +11,7 @@
 #include "core/ShiftJis.h"
 #include "core/WordListReader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -28,11 +31,14 @@ struct Load {
     std::vector<std::string> messages;
 };
 
+// The limits every input is read under: the default, a small one, none.
+constexpr std::size_t kLimits[] = {kMaxEntries, 3, 0};
+
 Load readStream(std::string_view input, std::size_t blockSize,
-                EncodingChoice encoding = EncodingChoice::ShiftJis)
+                EncodingChoice encoding = EncodingChoice::ShiftJis, std::size_t limit = kMaxEntries)
 {
     std::istringstream in{std::string(input)};
-    Load load{ReadWordList(in, blockSize, encoding), {}};
+    Load load{ReadWordList(in, ReadOptions{.encoding = encoding, .maxEntries = limit}, blockSize), {}};
     for (LoadNotice notice : load.list.notices())
         if (notice == LoadNotice::TooManyEntries)
             load.messages.push_back(reasons::kTooManyEntries);
@@ -60,14 +66,16 @@ std::vector<std::string_view> linesOf(std::string_view input)
 }
 
 // The list the word list describes, built one whole line at a time into
-// strings of its own, then sorted.
-Load model(std::string_view input)
+// strings of its own, then sorted: past 100 entries by a plain stable
+// insertion sort.
+Load model(std::string_view input, std::size_t limit)
 {
+    const std::size_t most = limit == 0 ? SIZE_MAX - 1 : limit;
     struct Fields {
         std::string reading, key, headword, partOfSpeech, body;
     };
     auto fields = std::make_shared<std::vector<Fields>>();
-    fields->reserve(kMaxEntries + 1);
+    fields->reserve(std::min<std::size_t>(most, 1000) + 1);
     fields->emplace_back(); // the body lines before the first entry, which go nowhere
     Load load;
     for (std::string_view line : linesOf(input)) {
@@ -77,7 +85,7 @@ Load model(std::string_view input)
             fields->back().body += line;
             continue;
         }
-        if (fields->size() == kMaxEntries + 1) {
+        if (fields->size() == most + 1) {
             load.messages.push_back(reasons::kTooManyEntries);
             break;
         }
@@ -99,6 +107,10 @@ Load model(std::string_view input)
         f.key = ToSortKey(ToKatakana(f.reading));
         entries.push_back({f.reading, f.key, f.headword, f.partOfSpeech, f.body});
     }
+    if (entries.size() > kExchangeSortMost)
+        for (std::size_t k = 1; k < entries.size(); ++k)
+            for (std::size_t j = k; j > 0 && entries[j - 1].sortKey > entries[j].sortKey; --j)
+                std::swap(entries[j - 1], entries[j]);
     load.list = WordList(std::move(entries), fields);
     return load;
 }
@@ -109,11 +121,12 @@ std::string describe(const Entry &e)
            escaped(e.headword) + ", part of speech " + escaped(e.partOfSpeech) + ", body " + escaped(e.body);
 }
 
-void checkInvariants(const Load &load, const std::string &how)
+void checkInvariants(const Load &load, const std::string &how, std::size_t limit)
 {
     const std::span<const Entry> entries = load.list.entries();
-    FUZZ_CHECK(entries.size() <= kMaxEntries, how + ": " + std::to_string(entries.size()) + " entries");
-    FUZZ_CHECK(load.messages.empty() || (load.messages.size() == 1 && entries.size() == kMaxEntries),
+    FUZZ_CHECK(limit == 0 || entries.size() <= limit,
+               how + ": " + std::to_string(entries.size()) + " entries");
+    FUZZ_CHECK(load.messages.empty() || (load.messages.size() == 1 && entries.size() == limit),
                how + ": " + std::to_string(load.messages.size()) + " messages with " +
                    std::to_string(entries.size()) + " entries");
     for (std::size_t k = 0; k < entries.size(); ++k) {
@@ -152,20 +165,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::string_view input(reinterpret_cast<const char *>(data), size);
 
-    // Read as Shift_JIS, against the plain reading of the format; the same list
-    // in other encodings is the encoding target's.
-    const Load whole = readStream(input, size == 0 ? 1 : size);
-    checkInvariants(whole, "whole");
-    checkSame(whole, model(input), "whole against the line-by-line reading");
+    for (const std::size_t limit : kLimits) {
+        const std::string under =
+            limit == 0 ? " with no limit" : " under a limit of " + std::to_string(limit);
+        // Read as Shift_JIS, against the plain reading of the format; the same list
+        // in other encodings is the encoding target's.
+        const Load whole = readStream(input, size == 0 ? 1 : size, EncodingChoice::ShiftJis, limit);
+        checkInvariants(whole, "whole" + under, limit);
+        checkSame(whole, model(input, limit), "whole against the line-by-line reading" + under);
 
-    // Any split of the input gives the same table: one byte at a time splits every
-    // CR LF pair and two-byte character, and the input's first bytes choose one
-    // more block size.
-    checkSame(readStream(input, 1), whole, "byte by byte");
-    if (size >= 2) {
-        const std::size_t blockSize = 1 + (std::size_t{data[0]} << 8 | data[1]) % size;
-        checkSame(readStream(input, blockSize), whole, "blocks of " + std::to_string(blockSize));
+        // Any split of the input gives the same table: one byte at a time splits every
+        // CR LF pair and two-byte character, and the input's first bytes choose one
+        // more block size.
+        checkSame(readStream(input, 1, EncodingChoice::ShiftJis, limit), whole, "byte by byte" + under);
+        if (size >= 2) {
+            const std::size_t blockSize = 1 + (std::size_t{data[0]} << 8 | data[1]) % size;
+            checkSame(readStream(input, blockSize, EncodingChoice::ShiftJis, limit), whole,
+                      "blocks of " + std::to_string(blockSize) + under);
+        }
     }
+    const Load whole = readStream(input, size == 0 ? 1 : size);
 
     // The encoding found, and so the list, never depends on how the bytes arrive.
     const Load detected = readStream(input, size == 0 ? 1 : size, EncodingChoice::Detect);

@@ -1,7 +1,6 @@
 #include "session/PagePipeline.h"
 
 #include "core/FileError.h"
-#include "core/PageWriter.h"
 #include "text/SjisText.h"
 
 TextEncoding PageEncodingFor(const WordList &list, std::optional<TextEncoding> chosen)
@@ -18,19 +17,17 @@ void RefuseWordListItself(const std::filesystem::path &page, const WordList &lis
 PreparedPage PreparePage(const WordList &list, const PageTagTexts &tags, std::optional<TextEncoding> chosen)
 {
     const TextEncoding encoding = PageEncodingFor(list, chosen);
-    TagSettings encodedTags = EncodeTags(tags, encoding);
-    return {ConvertWordList(list, encoding), std::move(encodedTags)};
-}
-
-std::vector<std::string_view> PageBytes(const PreparedPage &page)
-{
-    return PagePieces(page.list, page.tags);
+    PreparedPage page{&list, std::nullopt, EncodeTags(tags, encoding)};
+    // A long list's copy would cost as much as its sort.
+    if (encoding != list.bytesEncoding())
+        page.converted = ConvertWordList(list, encoding);
+    return page;
 }
 
 void WritePageFile(const std::filesystem::path &file, const WordList &list, const PageTagTexts &tags,
-                   std::optional<TextEncoding> chosen)
+                   std::optional<TextEncoding> chosen, const PageOptions &options)
 {
     RefuseWordListItself(file, list);
     const PreparedPage page = PreparePage(list, tags, chosen);
-    WritePage(file, page.list, page.tags);
+    WritePage(file, page.list(), page.tags, options);
 }

@@ -26,7 +26,8 @@ LoadOutcome WordListSession::load(const QString &fileName)
     const QString absoluteName = QFileInfo(fileName).absoluteFilePath();
     std::optional<WordList> loaded;
     try {
-        loaded = ReadWordListFile(ToPath(fileName));
+        loaded =
+            ReadWordListFile(ToPath(fileName), ReadOptions{.maxEntries = noEntryLimit_ ? 0 : kMaxEntries});
     } catch (const std::exception &failure) {
         return {false, Failure::From(failure), {}};
     }
@@ -62,7 +63,8 @@ LoadOutcome WordListSession::reload()
 WriteOutcome WordListSession::writePage(const QString &fileName)
 {
     try {
-        WritePageFile(ToPath(fileName), list_ ? *list_ : WordList(), tags_, pageEncodingChoice_);
+        WritePageFile(ToPath(fileName), list_ ? *list_ : WordList(), tags_, pageEncodingChoice_,
+                      pageOptions_);
     } catch (const std::exception &failure) {
         return {Failure::From(failure), {}};
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PageWriter.h"
 #include "core/TextEncoding.h"
 #include "core/WordList.h"
 #include "session/Failure.h"
@@ -67,6 +68,14 @@ class WordListSession : public QObject {
     void setAutoUpdate(bool on);
     bool autoUpdate() const { return autoUpdate_; }
 
+    // 語数の制限をなくす: later loads read every entry instead of the first kMaxEntries.
+    void setNoEntryLimit(bool on) { noEntryLimit_ = on; }
+    bool noEntryLimit() const { return noEntryLimit_; }
+
+    // 五十音の索引を付ける: later pages carry an index of kana rows.
+    void setKanaIndex(bool on) { pageOptions_.kanaIndex = on; }
+    bool kanaIndex() const { return pageOptions_.kanaIndex; }
+
     void setTags(const PageTagTexts &tags) { tags_ = tags; }
     const PageTagTexts &tags() const { return tags_; }
 
@@ -110,6 +119,8 @@ class WordListSession : public QObject {
     PageTagTexts tags_;
     std::optional<TextEncoding> pageEncodingChoice_;
     bool autoUpdate_ = false;
+    bool noEntryLimit_ = false;
+    PageOptions pageOptions_;
     WordListWatcher *watcher_ = nullptr;
     // Runs while 自動更新 waits for a half-saved list to be saved whole.
     QTimer unfinishedSave_;

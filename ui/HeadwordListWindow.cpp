@@ -1,8 +1,7 @@
 #include "ui/HeadwordListWindow.h"
 
-#include "core/ShiftJis.h"
-#include "text/SjisText.h"
 #include "ui/Fonts.h"
+#include "ui/HeadwordListModel.h"
 #include "ui/Pictures.h"
 
 #include <QAbstractButton>
@@ -10,16 +9,16 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyleOptionHeader>
 #include <QStylePainter>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdlib>
-#include <string_view>
 
 namespace {
 constexpr int kColumnWidth = 64;
@@ -120,27 +119,6 @@ class NumberColumnBorder : public QObject {
     int grabOffset_ = 0;
 };
 
-// Cells show at most this many bytes of a field: enough for any real entry,
-// and a field of many megabytes still fills the grid at once. The table and
-// the page keep every byte.
-constexpr std::size_t kShownBytes = 4096;
-
-// The field as a cell shows it, cut after kShownBytes on a character boundary.
-QString CellText(std::string_view field, TextEncoding encoding)
-{
-    if (field.size() <= kShownBytes)
-        return FromListBytes(field, encoding);
-    std::size_t end = 0;
-    while (end < kShownBytes) {
-        const std::size_t step =
-            encoding == TextEncoding::ShiftJis ? sjis::CharLength(field, end) : Utf8CharLength(field, end);
-        if (end + step > kShownBytes)
-            break;
-        end += step;
-    }
-    return FromListBytes(field.substr(0, end), encoding) + QChar(u'…');
-}
-
 // A cell's text on one line of tab-separated text: its own tabs and line breaks become spaces.
 QString OnOneLine(QString text)
 {
@@ -151,12 +129,6 @@ QString OnOneLine(QString text)
     return text;
 }
 
-QTableWidgetItem *Cell(const QString &text)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    return item;
-}
 } // namespace
 
 HeadwordListWindow::HeadwordListWindow(QWidget *parent) : QWidget(parent, Qt::Window)
@@ -168,15 +140,15 @@ HeadwordListWindow::HeadwordListWindow(QWidget *parent) : QWidget(parent, Qt::Wi
     resize(544, 375);
     setMinimumSize(1, 1); // narrow enough to stand beside the main window on a small screen
 
-    grid_ = new QTableWidget(0, 4, this);
+    model_ = new HeadwordListModel(this);
+    grid_ = new QTableView(this);
+    grid_->setModel(model_);
     grid_->setFont(UiFont(13));
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::ContiguousSelection);
     grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid_->setWordWrap(false);
     grid_->setTextElideMode(Qt::ElideNone); // long text is cut at the cell border, not shortened
-    grid_->setHorizontalHeaderLabels(
-        {QStringLiteral("読み"), QStringLiteral("見出し"), QStringLiteral("品詞"), QString()});
 
     QHeaderView *titleRow = grid_->horizontalHeader();
     titleRow->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -208,40 +180,43 @@ HeadwordListWindow::HeadwordListWindow(QWidget *parent) : QWidget(parent, Qt::Wi
     layout->addWidget(grid_);
 }
 
+// Only the rows change, so widths the user dragged stay as they are.
+void HeadwordListWindow::showList(const WordList &list)
+{
+    model_->showList(list);
+}
+
 void HeadwordListWindow::fill(std::span<const Entry> entries, TextEncoding encoding)
 {
-    // Only the rows change, so widths the user dragged stay as they are.
-    grid_->clearContents();
-    grid_->setRowCount(static_cast<int>(entries.size()));
-    int row = 0;
-    for (const Entry &entry : entries) {
-        grid_->setVerticalHeaderItem(row, Cell(QString::number(row + 1)));
-        grid_->setItem(row, 0, Cell(CellText(entry.reading, encoding)));
-        grid_->setItem(row, 1, Cell(CellText(entry.headword, encoding)));
-        grid_->setItem(row, 2, Cell(CellText(entry.partOfSpeech, encoding)));
-        grid_->setItem(row, 3, Cell(CellText(entry.sortKey, encoding)));
-        ++row;
-    }
+    model_->showEntries(entries, encoding);
+}
+
+int HeadwordListWindow::rowCount() const
+{
+    return model_->rowCount();
+}
+
+QString HeadwordListWindow::cellText(int row, int column) const
+{
+    return model_->index(row, column).data().toString();
 }
 
 QStringList HeadwordListWindow::titles() const
 {
     QStringList result{kNumberTitle};
-    for (int column = 0; column < grid_->columnCount(); ++column)
-        result << grid_->horizontalHeaderItem(column)->text();
+    for (int column = 0; column < model_->columnCount(); ++column)
+        result << model_->headerData(column, Qt::Horizontal).toString();
     return result;
 }
 
 QString HeadwordListWindow::selectedText() const
 {
     QString text;
-    for (const QTableWidgetSelectionRange &range : grid_->selectedRanges()) {
-        for (int row = range.topRow(); row <= range.bottomRow(); ++row) {
+    for (const QItemSelectionRange &range : grid_->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
             QStringList cells;
-            for (int column = range.leftColumn(); column <= range.rightColumn(); ++column) {
-                const QTableWidgetItem *cell = grid_->item(row, column);
-                cells << OnOneLine(cell ? cell->text() : QString());
-            }
+            for (int column = range.left(); column <= range.right(); ++column)
+                cells << OnOneLine(cellText(row, column));
             text += cells.join(u'\t') + u'\n';
         }
     }

@@ -7,21 +7,33 @@
 #include "core/TextEncoding.h"
 #include "core/WordList.h"
 
-class QTableWidget;
+class HeadwordListModel;
+class QTableView;
 
 // The headword list: one row per loaded entry, in table order, with its number,
-// reading, headword, part of speech and sort key. Read-only, never modal.
+// reading, headword, part of speech and sort key. Read-only, never modal. The
+// rows come from a model over the list, so a list of any size opens at once.
 class HeadwordListWindow : public QWidget {
     Q_OBJECT
   public:
     explicit HeadwordListWindow(QWidget *parent = nullptr);
 
-    // Replaces the rows with `entries`; column widths the user dragged stay.
+    // Shows the entries of `list` (an empty list clears the rows); column
+    // widths the user dragged stay. The window keeps the list's bytes.
+    void showList(const WordList &list);
+
+    // Shows `entries`, converting every row at once (nothing of their bytes
+    // is kept); for short lists. Column widths the user dragged stay.
     void fill(std::span<const Entry> entries, TextEncoding encoding = TextEncoding::ShiftJis);
 
     // The grid of cells. The title row and the number column are its headers,
     // so they stay in view while the cells scroll.
-    QTableWidget *grid() const { return grid_; }
+    QTableView *grid() const { return grid_; }
+
+    // The rows shown, and the text of one cell as it shows (column 0 is the
+    // reading, ... 3 the sort key).
+    int rowCount() const;
+    QString cellText(int row, int column) const;
 
     // The title row: the number column's title, then the four cell columns'.
     QStringList titles() const;
@@ -33,5 +45,6 @@ class HeadwordListWindow : public QWidget {
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
-    QTableWidget *grid_;
+    HeadwordListModel *model_;
+    QTableView *grid_;
 };

@@ -208,6 +208,10 @@ void MainWindow::createMenu()
     workMenu->addSeparator();
     autoUpdateAction_ = workMenu->addAction(QStringLiteral("自動更新(&A)"));
     autoUpdateAction_->setCheckable(true); // off at every start
+    noEntryLimitAction_ = workMenu->addAction(QStringLiteral("語数の制限をなくす(&N)"));
+    noEntryLimitAction_->setCheckable(true);
+    kanaIndexAction_ = workMenu->addAction(QStringLiteral("五十音の索引を付ける(&I)"));
+    kanaIndexAction_->setCheckable(true);
     workMenu->addSeparator();
     storeStartSettingsAction_ = workMenu->addAction(QStringLiteral("いまの設定を既定にする(&D)"));
     resetStartSettingsAction_ = workMenu->addAction(QStringLiteral("既定の設定に戻す(&T)"));
@@ -232,6 +236,8 @@ void MainWindow::createMenu()
     connect(showListAction_, &QAction::triggered, this, &MainWindow::showList);
     connect(openInBrowserAction_, &QAction::triggered, this, &MainWindow::openInBrowser);
     connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
+    connect(noEntryLimitAction_, &QAction::toggled, session_, &WordListSession::setNoEntryLimit);
+    connect(kanaIndexAction_, &QAction::toggled, session_, &WordListSession::setKanaIndex);
     connect(storeStartSettingsAction_, &QAction::triggered, this, &MainWindow::storeStartSettings);
     connect(resetStartSettingsAction_, &QAction::triggered, this, &MainWindow::resetStartSettings);
 }
@@ -422,12 +428,14 @@ void MainWindow::applyStartSettings(const StartSettings &settings)
     headwordClosingTagEdit_->setText(settings.tags.headwordClose);
     omitReadingsCheck_->setChecked(settings.tags.omitReadings);
     setPageEncodingChoice(settings.pageEncoding);
+    noEntryLimitAction_->setChecked(settings.noEntryLimit);
     passTagsToSession();
 }
 
 void MainWindow::storeStartSettings()
 {
-    if (remembered_.storeStartSettings({session_->tags(), session_->pageEncodingChoice(), false}))
+    if (remembered_.storeStartSettings(
+            {session_->tags(), session_->pageEncodingChoice(), session_->noEntryLimit()}))
         statusMessage_->setMessage(QStringLiteral("いまの設定を次からの既定にしました"));
     else
         statusMessage_->setMessage(QStringLiteral("設定を保存できませんでした"));
@@ -501,10 +509,8 @@ void MainWindow::showList()
 
 void MainWindow::fillListWindow()
 {
-    if (const std::optional<WordList> &list = session_->list())
-        listWindow_->fill(list->entries(), list->bytesEncoding());
-    else
-        listWindow_->fill({}, TextEncoding::ShiftJis);
+    const std::optional<WordList> &list = session_->list();
+    listWindow_->showList(list ? *list : WordList());
 }
 
 void MainWindow::placeListWindow()

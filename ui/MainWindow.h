@@ -125,6 +125,8 @@ class MainWindow : public QMainWindow {
     QAction *writePageAction_ = nullptr;
     QAction *overwritePageAction_ = nullptr;
     QAction *autoUpdateAction_ = nullptr;
+    QAction *noEntryLimitAction_ = nullptr;
+    QAction *kanaIndexAction_ = nullptr;
     QAction *exitAction_ = nullptr;
     QAction *showListAction_ = nullptr;
     QAction *openInBrowserAction_ = nullptr;

@@ -306,6 +306,46 @@ const BatchCase kCases[] = {
      .files = {{"many.txt", EntryLines(102)}},
      .stderrText = "quolma-html: {dir}/many.txt: " + kTooMany + "\n",
      .stdoutBytes = Page(QByteArray(kRed + "a" + kRedEnd + "<BR><P>\r\n").repeated(100))},
+    // The limit as the user sets it: none, a number of their own, and nonsense.
+    {.name = "NoLimitLoadsEveryEntryWithoutTheMessage",
+     .arguments = {"--max-entries", "0", "{dir}/many.txt"},
+     .files = {{"many.txt", EntryLines(102)}},
+     .stdoutBytes = Page(QByteArray(kRed + "a" + kRedEnd + "<BR><P>\r\n").repeated(102))},
+    {.name = "HundredAndOneUnderTheDefaultLimitSpelledOut",
+     .arguments = {"--max-entries=100", "{dir}/many.txt"},
+     .files = {{"many.txt", EntryLines(101)}},
+     .stderrText = "quolma-html: {dir}/many.txt: " + kTooMany + "\n",
+     .stdoutBytes = Page(QByteArray(kRed + "a" + kRedEnd + "<BR><P>\r\n").repeated(100))},
+    {.name = "ALimitOfTheUsersOwnIsNamed",
+     .arguments = {"--max-entries", "2", "{dir}/words.txt"},
+     .files = {{"words.txt", kWords}},
+     .stderrText = "quolma-html: {dir}/words.txt: --max-entries 2 の語数で読み込みをやめました。\n",
+     .stdoutBytes =
+         Page(kRed + kAi + kRedEnd + kOpen + kAiKanji + kClose + "<BR>Love.<P>\r\n" + kRed + kKaki + kRedEnd +
+              kOpen + kKakiKanji + kClose + "\x81k" + kMei + "\x81l\r\n<BR>Kaki.<P>\r\n")},
+    {.name = "MaxEntriesMustBeANumber",
+     .arguments = {"--max-entries", "-1", "{dir}/words.txt"},
+     .files = {{"words.txt", kWords}},
+     .status = 2,
+     .stderrText =
+         "quolma-html: --max-entries には 0 以上の整数を指定してください(0 は上限なし): -1\n" + kUsageHint},
+    {.name = "IndexLinksTheRowsAndHeadsThem",
+     .arguments = {"--index", "{dir}/words.txt"},
+     .files = {{"words.txt", kWords}},
+     .stdoutBytes =
+         Page("<A HREF=\"#row-a\">\x83\x41\x8D\x73</A> <A HREF=\"#row-ka\">\x83\x4A\x8D\x73</A><P>\r\n"
+              "<H2><A NAME=\"row-a\">\x83\x41\x8D\x73</A></H2>\r\n" +
+              kRed + kAi + kRedEnd + kOpen + kAiKanji + kClose + "<BR>Love.<P>\r\n" + //
+              kRed + kUta + kRedEnd + "<BR>Uta.<P>\r\n" +
+              "<H2><A NAME=\"row-ka\">\x83\x4A\x8D\x73</A></H2>\r\n" + kRed + kKaki + kRedEnd + kOpen +
+              kKakiKanji + kClose + "\x81k" + kMei + "\x81l\r\n<BR>Kaki.<P>\r\n")},
+    // A page in another encoding than its list still finds each entry's row.
+    {.name = "IndexOnAPageInAnotherEncoding",
+     .arguments = {"--index", "--page-encoding", "utf-8", "{dir}/words.txt"},
+     .files = {{"words.txt", kWords}},
+     .stdoutBytes = "<A HREF=\"#row-a\">ア行</A> <A HREF=\"#row-ka\">カ行</A><P>\r\n"
+                    "<H2><A NAME=\"row-a\">ア行</A></H2>\r\n",
+     .stdoutWhole = false},
     {.name = "ListAsTabSeparatedUtf8",
      .arguments = {"--list", "{dir}/words.txt"},
      .files = {{"words.txt", kWords}},

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -108,6 +109,43 @@ TEST(WritePage, FileHoldsThePageAndSecondWriteReplacesIt)
     WritePage(file, second, TagSettings{});
     EXPECT_EQ(readBytes(file), PageHtml(second, TagSettings{}));
     EXPECT_EQ(dir.countEntries(), 1u) << "no temporary file stays behind";
+}
+
+// A long list's page: many short entries, whose pieces are gathered into
+// copies, among long bodies sent as they stand, with and without the index.
+WordList LongList()
+{
+    std::vector<Entry> entries;
+    for (int k = 0; k < 30000; ++k)
+        entries.push_back(
+            entry(sj(k % 2 ? "か" : "あ") + std::to_string(k), "h", k % 3 ? "" : "p",
+                  k % 5000 == 0 ? std::string(static_cast<std::size_t>(5000 + k), 'b') : "body"));
+    return WordList(std::move(entries), nullptr);
+}
+
+TEST(SendPage, PartsMakeThePageInBoundedParts)
+{
+    const WordList list = LongList();
+    for (const bool index : {false, true}) {
+        std::string sent;
+        std::size_t parts = 0;
+        SendPage(list, tags(false), {.kanaIndex = index}, [&](std::span<const std::string_view> part) {
+            EXPECT_LE(part.size(), 1024u);
+            ++parts;
+            for (std::string_view piece : part)
+                sent += piece;
+        });
+        EXPECT_EQ(sent, PageHtml(list, tags(false), {.kanaIndex = index}));
+        EXPECT_GT(parts, 1u) << "the page goes a part at a time";
+    }
+}
+
+TEST(WritePage, LongListWritesThePage)
+{
+    TempDir dir;
+    const WordList list = LongList();
+    WritePage(dir / "page.html", list, tags(true), {.kanaIndex = true});
+    EXPECT_EQ(readBytes(dir / "page.html"), PageHtml(list, tags(true), {.kanaIndex = true}));
 }
 
 TEST(WritePage, KeepsPermissionsOfTheFileItReplaces)

@@ -210,6 +210,20 @@ void PrintTo(const MemoryCase &c, std::ostream *os)
     *os << c.name;
 }
 
+// Caps the address space at what the process uses now and 256 MiB more.
+bool CapMemory()
+{
+    rlimit limit{};
+    ::getrlimit(RLIMIT_AS, &limit);
+    std::ifstream status("/proc/self/statm");
+    std::size_t pages = 0;
+    status >> pages;
+    const rlim_t cap =
+        static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{256} << 20);
+    limit.rlim_cur = cap;
+    return ::setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
 class OutOfMemoryTest : public ReadSourceTest, public testing::WithParamInterface<MemoryCase> {};
 
 // Under a limit on the address space, a load larger than memory ends with the
@@ -220,15 +234,7 @@ TEST_P(OutOfMemoryTest, SaysSo)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit leaves";
 #else
     const std::string report = inChildReading(-1, [&] {
-        rlimit limit{};
-        ::getrlimit(RLIMIT_AS, &limit);
-        std::ifstream status("/proc/self/statm");
-        std::size_t pages = 0;
-        status >> pages;
-        const rlim_t cap =
-            static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{256} << 20);
-        limit.rlim_cur = cap;
-        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+        if (!CapMemory())
             return std::string("skip: no limit");
         std::string reason = "loaded";
         try {
@@ -258,5 +264,92 @@ INSTANTIATE_TEST_SUITE_P(Loads, OutOfMemoryTest,
                                                         ReadWordList(in);
                                                     }}),
                          [](const testing::TestParamInfo<MemoryCase> &info) { return info.param.name; });
+
+struct FollowCase {
+    const char *name;
+    std::function<WordList(const TempDir &)> load;
+    std::size_t entries;
+};
+
+void PrintTo(const FollowCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// A word list with `count` entries of UTF-16 (little-endian, with its mark).
+std::string Utf16Entries(int count)
+{
+    std::string text = "\xFF\xFE";
+    for (int k = 1; k <= count; ++k)
+        for (char c : "*e" + std::to_string(k) + "\r\n") {
+            text += c;
+            text += '\0';
+        }
+    return text;
+}
+
+std::string EntryLines(int count)
+{
+    std::string text;
+    for (int k = 1; k <= count; ++k)
+        text += "*e" + std::to_string(k) + "\r\n";
+    return text;
+}
+
+class MemoryFollowsInputTest : public ReadSourceTest, public testing::WithParamInterface<FollowCase> {};
+
+// Memory follows what is read up to the entry limit, and what a line holds,
+// never the size a file claims: under a cap far below the file, each loads.
+TEST_P(MemoryFollowsInputTest, LoadsUnderACap)
+{
+#ifdef QUOLMA_ADDRESS_SANITIZER
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit leaves";
+#else
+    const std::string report = inChildReading(-1, [&] {
+        if (!CapMemory())
+            return std::string("skip: no limit");
+        return std::to_string(GetParam().load(dir_).size()) + " entries";
+    });
+    if (report.starts_with("skip"))
+        GTEST_SKIP() << report;
+    EXPECT_EQ(report, std::to_string(GetParam().entries) + " entries");
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loads, MemoryFollowsInputTest,
+    testing::Values(
+        // 101 entries at the start of a sparse file of 30 GiB: the reader stops at the 101st.
+        FollowCase{"SparseFileStopsAtTheLimit",
+                   [](const TempDir &dir) {
+                       const fs::path file = dir / "sparse.txt";
+                       writeBytes(file, EntryLines(101));
+                       fs::resize_file(file, std::uintmax_t{30} << 30);
+                       return ReadWordListFile(file);
+                   },
+                   100},
+        // The same in UTF-16, 1 GiB: it is converted only as far as it is read.
+        FollowCase{"Utf16StopsAtTheLimit",
+                   [](const TempDir &dir) {
+                       const fs::path file = dir / "sparse16.txt";
+                       writeBytes(file, Utf16Entries(101));
+                       fs::resize_file(file, std::uintmax_t{1} << 30);
+                       return ReadWordListFile(file);
+                   },
+                   100},
+        // An entry line of nothing but switches, 40 MB: linear memory, whatever they select.
+        FollowCase{"EntryLineOfSwitches",
+                   [](const TempDir &dir) {
+                       const fs::path file = dir / "switches.txt";
+                       {
+                           std::string line = "*";
+                           for (int k = 0; k < 20'000'000; ++k)
+                               line += "a#";
+                           writeBytes(file, line);
+                       }
+                       return ReadWordListFile(file);
+                   },
+                   1}),
+    [](const testing::TestParamInfo<FollowCase> &info) { return info.param.name; });
 
 } // namespace

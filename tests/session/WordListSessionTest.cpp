@@ -236,6 +236,35 @@ class WordListSessionTest : public QObject {
         QCOMPARE(session.list()->encoding(), finished ? TextEncoding::Utf8 : TextEncoding::ShiftJis);
     }
 
+    // The choices of 作業 reach the loads and pages that follow them.
+    void entryLimitAndIndexAsChosen_data()
+    {
+        QTest::addColumn<bool>("noLimit");
+        QTest::addColumn<bool>("index");
+        QTest::newRow("as described") << false << false;
+        QTest::newRow("no limit") << true << false;
+        QTest::newRow("index") << false << true;
+    }
+    void entryLimitAndIndexAsChosen()
+    {
+        QFETCH(bool, noLimit);
+        QFETCH(bool, index);
+        WordListFolder folder;
+        QString text;
+        for (int i = 0; i < 101; ++i)
+            text += u"*か#語%1\n"_s.arg(i);
+        const QString list = folder.write(u"list.txt"_s, SjisWordList(text));
+        WordListSession session;
+        session.setNoEntryLimit(noLimit);
+        session.setKanaIndex(index);
+
+        const LoadOutcome loaded = session.load(list);
+        QCOMPARE(session.list()->size(), noLimit ? 101u : 100u);
+        QCOMPARE(loaded.notices.size(), noLimit ? 0u : 1u);
+        QVERIFY(session.writePage(folder.path(u"page.html"_s)).ok());
+        QCOMPARE(ReadBytes(folder.path(u"page.html"_s)).contains("<A NAME=\"row-ka\">"), index);
+    }
+
     void autoUpdateOffFollowsNothing()
     {
         TwoLists t;

@@ -12,7 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -114,11 +114,11 @@ class AboutWindowTest : public QObject {
         QLineEdit *headwordTag = MainWindowControls(form).headwordTag;
         headwordTag->clear();
         form.showList();
-        QTableWidget *grid = form.listWindow()->grid();
+        QTableView *grid = form.listWindow()->grid();
         QVERIFY(QTest::qWaitForWindowExposed(form.listWindow()));
-        grid->setCurrentCell(0, 0);
+        grid->setCurrentIndex(grid->model()->index(0, 0));
         const QPoint secondRow =
-            grid->viewport()->mapTo(form.listWindow(), grid->visualItemRect(grid->item(1, 1)).center());
+            grid->viewport()->mapTo(form.listWindow(), grid->visualRect(grid->model()->index(1, 1)).center());
         const auto typeAndClick = [&] {
             QTest::keyClick(form.windowHandle(), 'x');
             QTest::mouseClick(form.listWindow()->windowHandle(), Qt::LeftButton, {}, secondRow);
@@ -129,14 +129,14 @@ class AboutWindowTest : public QObject {
             typeAndClick();
         }));
         QCOMPARE(headwordTag->text(), QString());
-        QCOMPARE(grid->currentRow(), 0);
+        QCOMPARE(grid->currentIndex().row(), 0);
 
         // Once it is closed, the same input reaches both windows.
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         typeAndClick();
         QCOMPARE(headwordTag->text(), u"x"_s);
-        QCOMPARE(grid->currentRow(), 1);
+        QCOMPARE(grid->currentIndex().row(), 1);
     }
 
     void pictureGroundIsLeftUnpainted()

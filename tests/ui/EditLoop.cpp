@@ -4,7 +4,7 @@
 
 #include <QApplication>
 #include <QStringEncoder>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -60,8 +60,7 @@ void EditLoop::press(const QKeySequence &keys)
 QStringList EditLoop::listedHeadwords() const
 {
     QStringList headwords;
-    const QTableWidget *grid = form.listWindow()->grid();
-    for (int row = 0; row < grid->rowCount(); ++row)
-        headwords << grid->item(row, 1)->text();
+    for (int row = 0; row < form.listWindow()->rowCount(); ++row)
+        headwords << form.listWindow()->cellText(row, 1);
     return headwords;
 }

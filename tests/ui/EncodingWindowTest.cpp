@@ -8,7 +8,7 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -54,11 +54,11 @@ class EncodingWindowTest : public QObject {
         form.openWordList();
         QCOMPARE(controls.status(), status);
         form.showList();
-        QTableWidget *grid = form.listWindow()->grid();
+        const HeadwordListWindow *grid = form.listWindow();
         QCOMPARE(grid->rowCount(), 2);
-        QCOMPARE(grid->item(0, 1)->text(), u"愛"_s);
-        QCOMPARE(grid->item(1, 0)->text(), u"がっこう"_s);
-        QCOMPARE(grid->item(1, 3)->text(), u"カツコウ"_s);
+        QCOMPARE(grid->cellText(0, 1), u"愛"_s);
+        QCOMPARE(grid->cellText(1, 0), u"がっこう"_s);
+        QCOMPARE(grid->cellText(1, 3), u"カツコウ"_s);
         QCOMPARE(dialogs.messageBoxes.size(), 0);
     }
 

@@ -2,6 +2,7 @@
 #include "WindowControls.h"
 #include "WordListFile.h"
 
+#include "core/WordListReader.h"
 #include "ui/HeadwordListWindow.h"
 #include "ui/MainWindow.h"
 
@@ -13,8 +14,11 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStringEncoder>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
+
+#include <sstream>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -23,12 +27,12 @@ namespace {
 // What the grid shows: each row as number, reading, headword, part of speech, sort key.
 QList<QStringList> GridRows(const HeadwordListWindow &list)
 {
-    const QTableWidget *grid = list.grid();
+    const QAbstractItemModel *model = list.grid()->model();
     QList<QStringList> rows;
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        QStringList cells{grid->verticalHeaderItem(row)->text()};
-        for (int column = 0; column < grid->columnCount(); ++column)
-            cells << grid->item(row, column)->text();
+    for (int row = 0; row < list.rowCount(); ++row) {
+        QStringList cells{model->headerData(row, Qt::Vertical).toString()};
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << list.cellText(row, column);
         rows << cells;
     }
     return rows;
@@ -127,7 +131,7 @@ class HeadwordListTest : public QObject {
 
         form.showList();
 
-        QCOMPARE(form.listWindow()->grid()->rowCount(), 0);
+        QCOMPARE(form.listWindow()->rowCount(), 0);
         QCOMPARE(form.listWindow()->titles().value(2), u"見出し"_s);
     }
 
@@ -139,15 +143,15 @@ class HeadwordListTest : public QObject {
         dialogs.chooseFile(folder.write(u"one.txt"_s, SjisWordList(u"*あ#亜\n"_s)));
         form.openWordList();
         form.showList();
-        QTableWidget *grid = form.listWindow()->grid();
+        QTableView *grid = form.listWindow()->grid();
         QVERIFY(QTest::qWaitForWindowExposed(form.listWindow()));
 
-        const QRect cell = grid->visualItemRect(grid->item(0, 1));
+        const QRect cell = grid->visualRect(grid->model()->index(0, 1));
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::keyClicks(grid, u"xyz"_s);
         QTest::keyClick(grid, Qt::Key_Return);
 
-        QCOMPARE(grid->item(0, 1)->text(), u"亜"_s);
+        QCOMPARE(form.listWindow()->cellText(0, 1), u"亜"_s);
         QVERIFY(!grid->findChild<QLineEdit *>());
     }
 
@@ -202,7 +206,7 @@ class HeadwordListTest : public QObject {
         dialogs.chooseFile(folder.write(u"two.txt"_s, SjisWordList(u"*あ#亜\n*い#伊\n"_s)));
         form.openWordList();
         form.showList();
-        QTableWidget *grid = form.listWindow()->grid();
+        QTableView *grid = form.listWindow()->grid();
         QVERIFY(QTest::qWaitForWindowExposed(form.listWindow()));
         QHeaderView *numbers = grid->verticalHeader();
         QCOMPARE(numbers->width(), 64);
@@ -221,7 +225,7 @@ class HeadwordListTest : public QObject {
         QCOMPARE(numbers->width(), 104);
         // The cells move over at once, not at the next resize: the column covers none of them.
         QCOMPARE(grid->viewport()->x(), numbers->geometry().right() + 1);
-        QVERIFY(grid->selectedRanges().isEmpty()); // dragging the border selects nothing
+        QVERIFY(!grid->selectionModel()->hasSelection()); // dragging the border selects nothing
         QCOMPARE(grid->horizontalHeader()->sectionSize(0), 64);
     }
 
@@ -234,16 +238,63 @@ class HeadwordListTest : public QObject {
             u"three.txt"_s, SjisWordList(u"*あい#愛@名\n*かさ#傘\tかさ@名\n*がっこう#学校@名\n"_s)));
         form.openWordList();
         form.showList();
-        QTableWidget *grid = form.listWindow()->grid();
+        QTableView *grid = form.listWindow()->grid();
         QVERIFY(QTest::qWaitForWindowActive(form.listWindow()));
         QGuiApplication::clipboard()->clear();
 
-        grid->setCurrentCell(0, 0);
-        grid->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 2), true);
+        const QAbstractItemModel *model = grid->model();
+        grid->setCurrentIndex(model->index(0, 0));
+        grid->selectionModel()->select(QItemSelection(model->index(0, 0), model->index(1, 2)),
+                                       QItemSelectionModel::ClearAndSelect);
         QTest::keySequence(grid, QKeySequence::Copy);
 
         // A tab inside a cell would shift the cells after it into the next column.
         QCOMPARE(QGuiApplication::clipboard()->text(), u"あい\t愛\t名\nかさ\t傘 かさ\t名\n"_s);
+    }
+
+    // A list of any size goes in through the model: every row is there at
+    // once, numbered, and a row's cells are the entry's, wherever it stands.
+    void largeListFillsThroughTheModel()
+    {
+        const int count = 200'000;
+        std::string text;
+        for (int k = count; k >= 1; --k)
+            text += "*r" + std::to_string(1'000'000 + k) + "#h" + std::to_string(k) + "@p\r\n";
+        std::istringstream in(text);
+        const WordList list = ReadWordList(in, ReadOptions{.maxEntries = 0});
+        HeadwordListWindow window;
+
+        window.showList(list);
+
+        QCOMPARE(window.rowCount(), count);
+        const QAbstractItemModel *model = window.grid()->model();
+        for (int row : {0, count / 2, count - 1}) {
+            QCOMPARE(model->headerData(row, Qt::Vertical).toString(), QString::number(row + 1));
+            QCOMPARE(window.cellText(row, 0), u"r%1"_s.arg(1'000'001 + row));
+            QCOMPARE(window.cellText(row, 1), u"h%1"_s.arg(row + 1));
+            QCOMPARE(window.cellText(row, 2), u"p"_s);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.grid()->scrollToBottom();
+        QCOMPARE(window.grid()->rowAt(window.grid()->viewport()->height() - 1) > count - 100, true);
+
+        window.showList(WordList());
+        QCOMPARE(window.rowCount(), 0);
+    }
+
+    // The rows given as entries are converted at once: the window shows them
+    // still after the caller's bytes have changed (a list replaced by a load).
+    void entriesShownKeepNoViewOfTheirBytes()
+    {
+        std::string bytes = "ab";
+        const std::vector<Entry> entries{MakeEntry(std::string_view(bytes).substr(0, 1), "h")};
+        HeadwordListWindow window;
+
+        window.fill(entries);
+        bytes = "zz";
+
+        QCOMPARE(window.cellText(0, 0), u"a"_s);
     }
 
     void cellShowsTheStartOfAHugeField_data()
@@ -272,7 +323,7 @@ class HeadwordListTest : public QObject {
         list.fill(entries);
 
         for (const auto &[row, column] : {std::pair{0, 0}, std::pair{0, 2}, std::pair{1, 1}}) {
-            const QString shown = list.grid()->item(row, column)->text();
+            const QString shown = list.cellText(row, column);
             QVERIFY2(shown.size() <= 4096 + 1, qPrintable(QString::number(shown.size())));
             QVERIFY(shown.size() > 1000);
             QVERIFY(shown.endsWith(u'…'));
@@ -280,8 +331,8 @@ class HeadwordListTest : public QObject {
             QVERIFY(!start.contains(QChar::ReplacementCharacter)); // no character cut in two
             QVERIFY(shownUnit.repeated(start.size() / shownUnit.size() + 1).startsWith(start));
         }
-        QCOMPARE(list.grid()->item(0, 1)->text(), u"愛"_s); // short fields whole
-        QCOMPARE(list.grid()->item(0, 3)->text(), u"x"_s);
+        QCOMPARE(list.cellText(0, 1), u"愛"_s); // short fields whole
+        QCOMPARE(list.cellText(0, 3), u"x"_s);
     }
 
     void listStaysOpenBesideAUsableMainWindow()

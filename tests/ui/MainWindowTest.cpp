@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 
@@ -115,7 +116,8 @@ class MainWindowTest : public QObject {
 
     void menusListTheCommandsInOrder()
     {
-        MainWindow form;
+        QTemporaryDir config; // nothing remembered from earlier runs
+        MainWindow form(nullptr, MainWindow::OtherWindows::WithThisOne, config.filePath(u"quolma.ini"_s));
         const MainWindowControls controls(form);
         // Each item as the menu shows it: its caption and shortcut, a line for a separator, whether it can be
         // chosen and whether it is a check box.
@@ -141,10 +143,12 @@ class MainWindowTest : public QObject {
         QCOMPARE(form.menuBar()->actions().indexOf(controls.viewMenu->menuAction()),
                  form.menuBar()->actions().indexOf(controls.workMenu->menuAction()) + 1);
         QCOMPARE(items(controls.workMenu),
-                 (QStringList{u"入力データを開く(&O)...\tCtrl+O"_s, u"再読み込み(&R)\tF5 (off)"_s,
-                              u"&HTML出力...\tCtrl+Shift+S"_s, u"上書き出力(&S)\tCtrl+S (off)"_s,
-                              u"出力の文字コード(&E)"_s, u"----"_s, u"自動更新(&A) [ ]"_s, u"----"_s,
-                              u"終了(&X)\tCtrl+Q"_s}));
+                 (QStringList{u"入力データを開く(&O)...\tCtrl+O"_s, u"最近使った単語帳(&F) (off)"_s,
+                              u"再読み込み(&R)\tF5 (off)"_s, u"&HTML出力...\tCtrl+Shift+S"_s,
+                              u"上書き出力(&S)\tCtrl+S (off)"_s, u"出力の文字コード(&E)"_s, u"----"_s,
+                              u"自動更新(&A) [ ]"_s, u"語数の制限をなくす(&N) [ ]"_s,
+                              u"五十音の索引を付ける(&I) [ ]"_s, u"----"_s, u"いまの設定を既定にする(&D)"_s,
+                              u"既定の設定に戻す(&T)"_s, u"----"_s, u"終了(&X)\tCtrl+Q"_s}));
         QCOMPARE(items(controls.viewMenu),
                  (QStringList{u"見出し語の一覧(&M)...\tCtrl+L (off)"_s, u"ブラウザで表示(&B) (off)"_s,
                               u"バージョン情報(&A)..."_s}));

@@ -1,0 +1,180 @@
+// Lists of any size: the entry limit as the user chooses it, the order past
+// 100 entries, and UTF-16 turned into UTF-8 piece by piece.
+#include "core/TextEncoding.h"
+#include "core/WordList.h"
+#include "core/WordListReader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// `count` entries, the k-th with reading `readingOf(k)` and headword "hk".
+template <typename ReadingOf> std::string EntryLines(int count, ReadingOf readingOf)
+{
+    std::string text;
+    for (int k = 1; k <= count; ++k)
+        text += "*" + readingOf(k) + "#h" + std::to_string(k) + "\r\nbody" + std::to_string(k) + "\r\n";
+    return text;
+}
+
+std::string NumberedLines(int count)
+{
+    return EntryLines(count, [](int k) { return "e" + std::to_string(1000 + k); });
+}
+
+WordList Read(const std::string &bytes, std::size_t maxEntries, std::size_t blockSize = kReadBlockSize)
+{
+    std::istringstream in(bytes);
+    return ReadWordList(in, ReadOptions{.maxEntries = maxEntries}, blockSize);
+}
+
+std::vector<std::string> Headwords(const WordList &list)
+{
+    std::vector<std::string> out;
+    for (const Entry &e : list.entries())
+        out.emplace_back(e.headword);
+    return out;
+}
+
+struct LimitCase {
+    const char *name;
+    int entries;        // in the file
+    std::size_t limit;  // ReadOptions::maxEntries
+    std::size_t loaded; // entries expected
+    bool tooMany;       // whether the load says the limit cut it
+};
+
+void PrintTo(const LimitCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class EntryChoiceTest : public testing::TestWithParam<std::tuple<LimitCase, std::size_t>> {};
+
+TEST_P(EntryChoiceTest, LoadsUpToTheLimit)
+{
+    const auto &[c, blockSize] = GetParam();
+    const WordList list = Read(NumberedLines(c.entries) + "tail\r\n", c.limit, blockSize);
+    EXPECT_EQ(list.size(), c.loaded);
+    EXPECT_EQ(list.notices().size(), c.tooMany ? 1u : 0u);
+    // The last entry loaded is whole: its body and the line after it, never the next entry.
+    const std::string last = "h" + std::to_string(c.loaded);
+    const auto found = std::ranges::find(list.entries(), std::string_view(last), &Entry::headword);
+    ASSERT_NE(found, list.entries().end());
+    EXPECT_EQ(found->body,
+              "body" + std::to_string(c.loaded) + (c.loaded == std::size_t(c.entries) ? "tail" : ""));
+}
+
+const LimitCase kLimitCases[] = {
+    {"HundredUnderTheDefault", 100, kMaxEntries, 100, false},
+    {"HundredAndOneUnderTheDefault", 101, kMaxEntries, 100, true},
+    {"HundredWithNoLimit", 100, 0, 100, false},
+    {"HundredAndOneWithNoLimit", 101, 0, 101, false},
+    {"ThousandWithNoLimit", 1000, 0, 1000, false},
+    {"AtALimitOfTheUsersOwn", 250, 250, 250, false},
+    {"PastALimitOfTheUsersOwn", 251, 250, 250, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Limits, EntryChoiceTest,
+                         testing::Combine(testing::ValuesIn(kLimitCases),
+                                          testing::Values(1, 7, kReadBlockSize)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name) + "_block" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+// Equal keys: at most 100 entries keep the exchange sort's order whatever the
+// limit, so lifting it never reorders a list that loaded before; past 100,
+// equal keys keep their file order.
+TEST(EntryOrder, EqualKeysAcrossTheHundredBoundary)
+{
+    // Two keys, alternating, so the exchange sort moves equal keys about.
+    const auto reading = [](int k) { return std::string(k % 2 == 0 ? "b" : "a"); };
+    const std::string hundred = EntryLines(100, reading);
+    const WordList underDefault = Read(hundred, kMaxEntries);
+    const WordList withNoLimit = Read(hundred, 0);
+    EXPECT_EQ(Headwords(withNoLimit), Headwords(underDefault));
+    std::vector<std::string> fileOrder;
+    for (int k = 1; k <= 100; ++k)
+        fileOrder.push_back("h" + std::to_string(k));
+    std::vector<std::string> stable = fileOrder;
+    std::ranges::stable_partition(stable,
+                                  [](const std::string &h) { return std::stoi(h.substr(1)) % 2 == 1; });
+    EXPECT_NE(Headwords(underDefault), stable) << "the exchange sort reorders equal keys";
+
+    const WordList past = Read(EntryLines(101, reading), 0);
+    std::vector<std::string> expected;
+    for (int parity : {1, 0})
+        for (int k = 1; k <= 101; ++k)
+            if (k % 2 == parity)
+                expected.push_back("h" + std::to_string(k));
+    EXPECT_EQ(Headwords(past), expected);
+}
+
+// Past 100 entries, the order is a plain sort of (key, place in the file).
+TEST(EntryOrder, LongListsSortStablyByTheirBytes)
+{
+    std::mt19937 random(20261216);
+    for (int count : {101, 5000}) {
+        std::vector<std::string> readings;
+        for (int k = 0; k < count; ++k) {
+            std::string reading;
+            for (std::size_t n = 1 + random() % 3; n > 0; --n)
+                reading += "ab\xB1z"[random() % 4]; // few keys, so many are equal; one byte past 0x7F
+            readings.push_back(reading);
+        }
+        const WordList list = Read(EntryLines(count, [&](int k) { return readings[k - 1]; }), 0);
+        std::vector<std::pair<std::string, int>> reference;
+        for (int k = 0; k < count; ++k)
+            reference.emplace_back(readings[k], k + 1);
+        std::ranges::sort(reference, [](const auto &a, const auto &b) {
+            const int order = std::string_view(a.first).compare(b.first);
+            return order != 0 ? order < 0 : a.second < b.second;
+        });
+        std::vector<std::string> expected;
+        for (const auto &[reading, k] : reference)
+            expected.push_back("h" + std::to_string(k));
+        EXPECT_EQ(Headwords(list), expected) << count << " entries";
+    }
+}
+
+// UTF-16 split anywhere turns into the same UTF-8 as the whole: odd bytes and
+// surrogate pairs split across pieces, and lone surrogates.
+TEST(Utf16Decoder, AnySplitGivesTheWhole)
+{
+    std::mt19937 random(16);
+    std::string bytes;
+    const char16_t units[] = {u'a', u'\r', u'あ', 0xD83D, 0xDE00, 0xD800, u'x', 0xDC00, 0xFFFD, 0xDBFF};
+    for (int k = 0; k < 400; ++k) {
+        const char16_t unit = units[random() % std::size(units)];
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    for (bool odd : {false, true}) {
+        const std::string input = odd ? bytes + "\x41" : bytes;
+        const std::string whole = Utf16ToUtf8(input, false);
+        for (std::size_t piece : {1, 2, 3, 5, 64}) {
+            Utf16Decoder decoder(false);
+            std::string out;
+            for (std::size_t at = 0; at < input.size(); at += piece) {
+                const std::string_view part = std::string_view(input).substr(at, piece);
+                std::string room(Utf16Decoder::mostOutput(part.size()), '\0');
+                room.resize(decoder.feed(part, room.data()));
+                out += room;
+            }
+            std::string rest(Utf16Decoder::mostOutput(0), '\0');
+            rest.resize(decoder.finish(rest.data()));
+            out += rest;
+            EXPECT_EQ(out, whole) << "pieces of " << piece << (odd ? ", odd length" : "");
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/TextEncoding.h"
+#include "core/WordList.h"
+
+#include <QAbstractTableModel>
+
+#include <array>
+#include <optional>
+#include <span>
+#include <vector>
+
+// The loaded entries as a table for the headword list: reading, headword,
+// part of speech and sort key, with the entry's number as the row's title. A
+// row's text is made only when a view asks for it, so a list of a million
+// entries costs nothing until it is scrolled to.
+class HeadwordListModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    explicit HeadwordListModel(QObject *parent = nullptr);
+
+    // Shows `list`, whose bytes the model keeps for as long as it shows them.
+    void showList(const WordList &list);
+    // Shows `entries`, each row converted at once: nothing is kept of their
+    // bytes, so the caller need not keep them. For short lists.
+    void showEntries(std::span<const Entry> entries, TextEncoding encoding);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+  private:
+    std::optional<WordList> list_;                  // the list shown, converted row by row as asked
+    std::vector<std::array<QString, 4>> converted_; // or the rows showEntries() converted
+    TextEncoding encoding_ = TextEncoding::ShiftJis;
+};
