@@ -49,7 +49,7 @@ unsigned FirstCode(std::string_view key, TextEncoding encoding)
         return key.size() >= 2
                    ? unsigned(static_cast<unsigned char>(key[0])) << 8 | static_cast<unsigned char>(key[1])
                    : 0;
-    const std::size_t length = Utf8CharLength(key, 0);
+    const std::size_t length = Utf8CharacterLength(key);
     if (length < 2)
         return 0;
     return ShiftJisCodeOf(Utf8CodePoint(key, 0, length));

@@ -22,8 +22,7 @@ struct PageOptions {
 // in `encoding` (the entries' and the tags'): a page in UTF-8 declares it in
 // its head; a Shift_JIS page declares nothing. Nothing is escaped: entries may
 // carry mark-up of their own.
-std::string PageHtml(std::span<const Entry> entries, const TagSettings &tags,
-                     TextEncoding encoding = TextEncoding::ShiftJis);
+std::string PageHtml(std::span<const Entry> entries, const TagSettings &tags, TextEncoding encoding);
 // The page for `list`, in the encoding of its bytes.
 std::string PageHtml(const WordList &list, const TagSettings &tags, const PageOptions &options = {});
 
@@ -31,7 +30,7 @@ std::string PageHtml(const WordList &list, const TagSettings &tags, const PageOp
 // fixed text: a gather write sends it with no copy. The views last as long as
 // `entries` (or `list`) and `tags`.
 std::vector<std::string_view> PagePieces(std::span<const Entry> entries, const TagSettings &tags,
-                                         TextEncoding encoding = TextEncoding::ShiftJis);
+                                         TextEncoding encoding);
 std::vector<std::string_view> PagePieces(const WordList &list, const TagSettings &tags,
                                          const PageOptions &options = {});
 

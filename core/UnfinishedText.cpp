@@ -1,6 +1,7 @@
 #include "core/UnfinishedText.h"
 
 #include "core/TextEncoding.h"
+#include "core/Utf8Detector.h"
 
 #include <cstddef>
 

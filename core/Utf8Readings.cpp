@@ -84,9 +84,9 @@ Utf8ReadingKey NormaliseUtf8Reading(std::string_view reading)
     };
     std::deque<Unheld> unheld;
     for (std::size_t p = 0; p < reading.size();) {
-        const std::size_t length = Utf8CharLength(reading, p);
-        const auto first = static_cast<unsigned char>(reading[p]);
-        const bool valid = length > 1 || first < 0x80;
+        const std::size_t whole = Utf8CharacterLength(reading.substr(p));
+        const bool valid = whole > 0;
+        const std::size_t length = valid ? whole : 1; // an invalid byte stands alone
         const char32_t character = valid ? Utf8CodePoint(reading, p, length) : 0;
         if (const unsigned code = valid ? ShiftJisCodeOf(character) : 0;
             valid && (code != 0 || character == 0)) {
@@ -96,7 +96,7 @@ Utf8ReadingKey NormaliseUtf8Reading(std::string_view reading)
             // A byte that is no UTF-8 at all orders after every character.
             unheld.push_back(
                 {reading.substr(p, length),
-                 valid ? OrderOfUnheld(character) : std::string{'\xFF', '\xFF', '\xFF', char(first)}});
+                 valid ? OrderOfUnheld(character) : std::string{'\xFF', '\xFF', '\xFF', reading[p]}});
         }
         p += length;
     }

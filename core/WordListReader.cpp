@@ -8,6 +8,7 @@
 #include "core/ReadingForms.h"
 #include "core/ShiftJis.h"
 #include "core/TextEncoding.h"
+#include "core/Utf8Detector.h"
 #include "core/Utf8Readings.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "text/FilePath.h"
 
-#include "core/ShownName.h"
+#include "core/TextEncoding.h"
 
 #include <QFile>
 

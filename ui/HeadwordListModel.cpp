@@ -25,8 +25,9 @@ QString CellText(std::string_view field, TextEncoding encoding)
         return FromListBytes(field, encoding);
     std::size_t end = 0;
     while (end < kShownBytes) {
-        const std::size_t step =
-            encoding == TextEncoding::ShiftJis ? sjis::CharLength(field, end) : Utf8CharLength(field, end);
+        const std::size_t step = encoding == TextEncoding::ShiftJis
+                                     ? sjis::CharLength(field, end)
+                                     : std::max<std::size_t>(Utf8CharacterLength(field.substr(end)), 1);
         if (end + step > kShownBytes)
             break;
         end += step;

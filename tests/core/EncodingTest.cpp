@@ -2,6 +2,7 @@
 // and UTF-16 with a mark all load into the same entries in the same order.
 #include "core/PageWriter.h"
 #include "core/TextEncoding.h"
+#include "core/Utf8Detector.h"
 #include "core/Version.h"
 #include "core/WordListReader.h"
 
@@ -31,7 +32,7 @@ std::string utf16(std::string_view utf8, bool bigEndian)
 {
     std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
     for (std::size_t p = 0; p < utf8.size();) {
-        const std::size_t length = Utf8CharLength(utf8, p);
+        const std::size_t length = Utf8CharacterLength(utf8.substr(p));
         const char32_t c = Utf8CodePoint(utf8, p, length);
         p += length;
         const auto unit = [&](char32_t u) {

@@ -36,7 +36,7 @@ Entry bodyOf(std::size_t size, char fill)
 
 std::string pageOf(const Entry &entry)
 {
-    return PageHtml(std::span<const Entry>(&entry, 1), TagSettings{});
+    return PageHtml(std::span<const Entry>(&entry, 1), TagSettings{}, TextEncoding::ShiftJis);
 }
 
 std::size_t namesIn(const fs::path &folder)

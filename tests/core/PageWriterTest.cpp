@@ -31,7 +31,7 @@ TagSettings tags(bool omitReadings)
 TEST(PageHtml, DefaultTagsWriteTheUsualEntry)
 {
     const std::vector<Entry> entries{entry(sj("あい"), sj("愛"), sj("名"), "Love.")};
-    EXPECT_EQ(PageHtml(entries, TagSettings{}),
+    EXPECT_EQ(PageHtml(entries, TagSettings{}, TextEncoding::ShiftJis),
               kHead + sj("<FONT COLOR=\"red\"><B>あい</B></FONT>【愛】〔名〕\r\n<BR>Love.<P>\r\n") + kTail);
 }
 
@@ -41,7 +41,8 @@ TEST(PageHtml, FixedTextIsShiftJis)
     EXPECT_EQ(defaults.headwordOpen, "\x81\x79");
     EXPECT_EQ(defaults.headwordClose, "\x81\x7A");
     const std::vector<Entry> entries{entry("", "", "n", "")};
-    EXPECT_NE(PageHtml(entries, defaults).find("\x81\x6Bn\x81\x6C\r\n"), std::string::npos);
+    EXPECT_NE(PageHtml(entries, defaults, TextEncoding::ShiftJis).find("\x81\x6Bn\x81\x6C\r\n"),
+              std::string::npos);
 }
 
 TEST(PageHtml, EmptyTableWritesHeadAndTail)
@@ -66,7 +67,8 @@ class EntryBlockTest : public testing::TestWithParam<BlockCase> {};
 TEST_P(EntryBlockTest, Writes)
 {
     const std::vector<Entry> entries{GetParam().entry};
-    EXPECT_EQ(PageHtml(entries, tags(GetParam().omitReadings)), kHead + GetParam().expected + kTail);
+    EXPECT_EQ(PageHtml(entries, tags(GetParam().omitReadings), TextEncoding::ShiftJis),
+              kHead + GetParam().expected + kTail);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,13 +91,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PageHtml, EmptyTagsWriteNothingAroundFields)
 {
     const std::vector<Entry> entries{entry("r", "h", "", "b")};
-    EXPECT_EQ(PageHtml(entries, TagSettings{"", "", "", "", false}), kHead + "rh<BR>b<P>\r\n" + kTail);
+    EXPECT_EQ(PageHtml(entries, TagSettings{"", "", "", "", false}, TextEncoding::ShiftJis),
+              kHead + "rh<BR>b<P>\r\n" + kTail);
 }
 
 TEST(PageHtml, EntriesInTableOrder)
 {
     const std::vector<Entry> entries{entry("2", "", "", ""), entry("1", "", "", "")};
-    EXPECT_EQ(PageHtml(entries, tags(false)), kHead + "<y>2</y><BR><P>\r\n<y>1</y><BR><P>\r\n" + kTail);
+    EXPECT_EQ(PageHtml(entries, tags(false), TextEncoding::ShiftJis),
+              kHead + "<y>2</y><BR><P>\r\n<y>1</y><BR><P>\r\n" + kTail);
 }
 
 TEST(WritePage, FileHoldsThePageAndSecondWriteReplacesIt)

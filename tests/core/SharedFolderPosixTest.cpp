@@ -38,7 +38,7 @@ Entry pageEntry()
 std::string newPage()
 {
     const Entry entry = pageEntry();
-    return PageHtml(std::span<const Entry>(&entry, 1), TagSettings{});
+    return PageHtml(std::span<const Entry>(&entry, 1), TagSettings{}, TextEncoding::ShiftJis);
 }
 
 // A file of `owner` with `mode` holding `bytes`.
