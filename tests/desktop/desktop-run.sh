@@ -53,6 +53,7 @@ page_has() { iconv -f CP932 -t UTF-8 "$page" 2>/dev/null | grep -qF "$1"; }
 page_lacks() { ! iconv -f CP932 -t UTF-8 "$page" 2>/dev/null | grep -qF "$1"; }
 # Presses `keys` in the window `id`, once it is the active one.
 press() {
+    [ -n "$1" ] || return 1
     xdotool windowactivate --sync "$1" 2>/dev/null
     sleep 0.3
     xdotool key --clearmodifiers "${@:2}"
@@ -87,8 +88,8 @@ source_window=$(window '^drag source$')
 eval "$(xdotool getwindowgeometry --shell "$source_window")"
 from_x=$((X + WIDTH / 2)) from_y=$((Y + HEIGHT / 2))
 eval "$(xdotool getwindowgeometry --shell "$main")"
-# The edit stands 37 pixels down the 読み box, below the menu bar, 56 from its left.
-to_x=$((X + 8 + 56 + 120)) to_y=$((Y + 24 + 47))
+# The middle of 読み's タグ box, the first edit, below the menu bar and the box's title.
+to_x=$((X + 8 + 56 + 120)) to_y=$((Y + 45))
 xdotool mousemove --sync "$from_x" "$from_y" mousedown 1
 sleep 0.3
 for step in 1 2 3 4 5 6 7 8; do
@@ -101,10 +102,20 @@ xdotool mouseup 1
 sleep 1
 press "$main" ctrl+shift+s
 save_as_page
-check "the drop on a tag box loaded the list (a page was written)" exists "$page"
+exists "$page"
 appears '^情報$' && press "$(window '^情報$')" Return
-check "the page has the dropped list's entries" page_has '学校'
-check "the file's URL did not become tag text" page_lacks 'file:'
+check "the drop on a tag box loaded the list (its entries are in the page)" page_has '学校'
+# The tags show in the page only around entries.
+tags_kept() { page_has '学校' && page_lacks 'file:'; }
+check "the file's URL did not become tag text" tags_kept
+
+# The rest works on a list loaded as it always is, whatever the drop did.
+press "$main" ctrl+o
+appears '開く' && sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 10 "$words"
+xdotool key Return
+goes '開く'
 
 # --- The shortcuts act from the list window.
 press "$main" ctrl+l
