@@ -4,7 +4,8 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev)
-test=(libgtest-dev libgmock-dev fonts-ipafont-gothic qt6-translations-l10n man-db appstream e2fsprogs btrfs-progs acl)
+test=(libgtest-dev libgmock-dev fonts-ipafont-gothic qt6-translations-l10n man-db appstream e2fsprogs btrfs-progs acl
+      xvfb openbox xdotool x11-utils)
 run=(fonts-ipafont-gothic qt6-translations-l10n)
 screenshots=(fonts-ipafont-gothic qt6-translations-l10n xvfb xauth imagemagick xdotool openbox x11-utils)
 bench=(libbenchmark-dev libicu-dev time)

@@ -40,13 +40,19 @@ QString BoxText(const Failure &failure)
     return QString::fromUtf8(failure.reason) + u'\n' + QString::fromUtf8(DisplayName(failure.file));
 }
 
+QString StatusFileName(const Failure &failure)
+{
+    if (failure.kind != Failure::Kind::File)
+        return {};
+    const std::filesystem::path name = failure.file.filename();
+    return QString::fromUtf8(DisplayName(name.empty() ? failure.file : name));
+}
+
 QString StatusText(const Failure &failure)
 {
     if (failure.kind != Failure::Kind::File)
         return failure.message;
-    const std::filesystem::path name = failure.file.filename();
-    return QString::fromUtf8(failure.reason) + QStringLiteral(": ") +
-           QString::fromUtf8(DisplayName(name.empty() ? failure.file : name));
+    return QString::fromUtf8(failure.reason) + QStringLiteral(": ") + StatusFileName(failure);
 }
 
 QString CommandLineText(const Failure &failure)

@@ -42,6 +42,10 @@ QString BoxText(const Failure &failure);
 // the file's own name. BoxText, with the full path, is its tool tip.
 QString StatusText(const Failure &failure);
 
+// The file's name that StatusText ends with, so that a narrow status bar
+// can keep it in sight; empty for a failure that names no file.
+QString StatusFileName(const Failure &failure);
+
 // For a command's line on standard error: "NAME: reason", as command-line
 // tools name the file a message is about.
 QString CommandLineText(const Failure &failure);

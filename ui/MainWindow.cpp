@@ -363,7 +363,7 @@ void MainWindow::showUpdateFromDisk(const LoadOutcome &loaded, const std::option
 void MainWindow::showFailure(const Failure &failure, Reporting reporting)
 {
     if (reporting == Reporting::StatusBar) {
-        statusMessage_->setMessage(StatusText(failure), BoxText(failure));
+        statusMessage_->setMessage(StatusText(failure), BoxText(failure), StatusFileName(failure).size());
         return;
     }
     if (failure.kind != Failure::Kind::UnwritableTag) {
@@ -394,8 +394,8 @@ void MainWindow::showError(const QString &text, Reporting reporting)
 void MainWindow::sayPageWritten(const QString &page)
 {
     const QString written = QStringLiteral("出力しました: ");
-    statusMessage_->setMessage(written + QFileInfo(page).fileName(),
-                               written + QDir::toNativeSeparators(page));
+    const QString name = QFileInfo(page).fileName();
+    statusMessage_->setMessage(written + name, written + QDir::toNativeSeparators(page), name.size());
 }
 
 void MainWindow::updateFromSession()
@@ -475,9 +475,10 @@ void MainWindow::fillRecentListsMenu()
 void MainWindow::openRecentList(const RecentList &recent)
 {
     if (!QFileInfo::exists(recent.wordList)) {
-        statusMessage_->setMessage(QStringLiteral("見つかりません: ") + QFileInfo(recent.wordList).fileName(),
-                                   QStringLiteral("見つかりません: ") +
-                                       QDir::toNativeSeparators(recent.wordList));
+        const QString gone = QFileInfo(recent.wordList).fileName();
+        statusMessage_->setMessage(
+            QStringLiteral("見つかりません: ") + gone,
+            QStringLiteral("見つかりません: ") + QDir::toNativeSeparators(recent.wordList), gone.size());
         remembered_.forgetList(recent.wordList);
         fillRecentListsMenu();
         return;

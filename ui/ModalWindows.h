@@ -13,12 +13,14 @@ inline constexpr Qt::WindowFlags kModalWindowFlags = Qt::Dialog | Qt::CustomizeW
                                                      Qt::MSWindowsFixedSizeDialogHint;
 
 // Keeps every modal window of the program (the About window, the message
-// boxes, the file dialogs) in sight while it blocks `owner`. A modal window
-// that the window manager minimises anyway, or that falls behind, would leave
-// the program's windows ignoring every click and key with nothing on screen to
-// say why: the modal window comes back as soon as it is minimised while its
-// owner is on screen, and whenever the owner is activated. Minimising the
-// owner takes the modal window down with it, and back.
+// boxes, the file dialogs) in sight while it blocks the program's windows. A
+// modal window that the window manager minimises anyway, that falls behind,
+// or that goes down with `owner` while the list window stays, would leave the
+// windows on screen ignoring every click and key with nothing to say why:
+// while any window of the program is on screen, the modal window comes back
+// as soon as it is minimised, and over whichever window is activated. Only
+// when the last window goes down does the modal window go down with it, and
+// it comes back with the first one restored.
 class ModalWindowKeeper : public QObject {
   public:
     // How the window manager minimises a window that is transient for another
@@ -37,6 +39,10 @@ class ModalWindowKeeper : public QObject {
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    // Brings the modal window back over a window in sight, or, where none is
+    // left, takes it down with them.
+    void keepInSight();
+
     QPointer<QWidget> owner_;
     TransientMinimising minimising_;
 };

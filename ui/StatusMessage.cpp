@@ -2,15 +2,48 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
+bool IsLineBreakOrTab(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == u'\t';
+}
+
 // Line breaks would push the text out of a bar one line high.
 QString OnOneLine(QString text)
 {
     for (QChar &c : text) {
-        if (c == u'\n' || c == u'\r' || c == u'\t')
+        if (IsLineBreakOrTab(c))
             c = u' ';
     }
     return text.simplified();
+}
+
+// A file's name is shown as it is, spaces and all; only breaks become spaces.
+QString NameOnOneLine(QString name)
+{
+    std::replace_if(name.begin(), name.end(), IsLineBreakOrTab, u' ');
+    return name;
+}
+
+// Below this share of the width, what leads up to the kept end would be
+// too short to say what happened: the text is shortened in its middle.
+constexpr int kLeadShare = 4;
+
+// `text` shortened to `width`, keeping its last `keptEnd` characters whole
+// where they fit beside a fair share of the rest, else its start and end.
+QString Shortened(const QString &text, qsizetype keptEnd, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    if (keptEnd <= 0)
+        return metrics.elidedText(text, Qt::ElideRight, width);
+    const QString end = text.right(keptEnd);
+    const int leadRoom = width - metrics.horizontalAdvance(end);
+    if (leadRoom >= width / kLeadShare)
+        return metrics.elidedText(text.left(text.size() - end.size()), Qt::ElideRight, leadRoom) + end;
+    return metrics.elidedText(text, Qt::ElideMiddle, width);
 }
 } // namespace
 
@@ -21,9 +54,15 @@ StatusMessage::StatusMessage(QWidget *parent) : QFrame(parent)
     hide();
 }
 
-void StatusMessage::setMessage(const QString &text, const QString &details)
+void StatusMessage::setMessage(const QString &text, const QString &details, qsizetype keptEnd)
 {
-    text_ = OnOneLine(text);
+    keptEnd = std::clamp<qsizetype>(keptEnd, 0, text.size());
+    const QString lead = text.left(text.size() - keptEnd);
+    const QString end = NameOnOneLine(text.right(keptEnd));
+    // The space before the name would go with the rest of the lead's edges.
+    const bool spaceBefore = !lead.isEmpty() && lead.back().isSpace() && !end.isEmpty();
+    text_ = OnOneLine(lead) + (spaceBefore ? QStringLiteral(" ") : QString()) + end;
+    keptEnd_ = end.size();
     setToolTip(details.isEmpty() ? text : details);
     show();
     update();
@@ -32,8 +71,14 @@ void StatusMessage::setMessage(const QString &text, const QString &details)
 void StatusMessage::clear()
 {
     text_.clear();
+    keptEnd_ = 0;
     setToolTip({});
     hide();
+}
+
+QString StatusMessage::shownText() const
+{
+    return Shortened(text_, keptEnd_, fontMetrics(), textArea().width());
 }
 
 QSize StatusMessage::sizeHint() const
@@ -47,11 +92,14 @@ QSize StatusMessage::minimumSizeHint() const
     return {0, fontMetrics().height() + 2 * frameWidth()};
 }
 
+QRect StatusMessage::textArea() const
+{
+    return contentsRect().adjusted(2, 0, -2, 0);
+}
+
 void StatusMessage::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
-    const QRect area = contentsRect().adjusted(2, 0, -2, 0);
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                     fontMetrics().elidedText(text_, Qt::ElideRight, area.width()));
+    painter.drawText(textArea(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
 }

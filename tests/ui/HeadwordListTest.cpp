@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -163,8 +164,13 @@ class HeadwordListTest : public QObject {
         form.showList();
         QVERIFY(QTest::qWaitForWindowExposed(form.listWindow()));
 
-        QVERIFY(!form.listWindow()->frameGeometry().intersects(form.frameGeometry()));
-        QVERIFY(form.screen()->availableGeometry().contains(form.listWindow()->frameGeometry()));
+        // Over the main window only where the screen has no room for it whole on either side.
+        const QRect screen = form.screen()->availableGeometry();
+        const QRect main = form.frameGeometry();
+        if (form.listWindow()->frameGeometry().intersects(main))
+            QVERIFY(std::max(main.left() - screen.left(), screen.right() - main.right()) <
+                    form.listWindow()->frameGeometry().width());
+        QVERIFY(screen.contains(form.listWindow()->frameGeometry()));
         QCOMPARE(form.listWindow()->frameGeometry().top(), form.frameGeometry().top());
 
         // Moved by the user and closed, it opens again where the user left it.

@@ -1,8 +1,10 @@
 #include "DialogCatcher.h"
+#include "EditLoop.h"
 #include "WindowControls.h"
 #include "WordListFile.h"
 
 #include "ui/AboutWindow.h"
+#include "ui/HeadwordListWindow.h"
 #include "ui/JapaneseTexts.h"
 #include "ui/MainWindow.h"
 #include "ui/ModalWindows.h"
@@ -183,6 +185,75 @@ class ModalWindowsTest : public QObject {
         form.showAbout();
 
         QVERIFY(wentDown);
+        QVERIFY(cameBack);
+    }
+
+    // The list window stays on screen when the main window goes down; the
+    // box that blocks both stays in sight with it, over it, not in the task
+    // bar with the main window. It goes down only with the last window.
+    void modalWindowStaysInSightOfTheListWindow_data()
+    {
+        QTest::addColumn<bool>("bothWouldGoDown");
+        QTest::addColumn<QString>("then");
+        for (const bool bothWouldGoDown : {false, true}) {
+            const char *platform = bothWouldGoDown ? "transient windows go down with their parent"
+                                                   : "transient windows go down alone";
+            for (const QString &then : {u"nothing"_s, u"main window restored"_s, u"list window activated"_s,
+                                        u"list window minimised, then restored"_s})
+                QTest::addRow("%s: %s", platform, qPrintable(then)) << bothWouldGoDown << then;
+        }
+    }
+    void modalWindowStaysInSightOfTheListWindow()
+    {
+        QFETCH(bool, bothWouldGoDown);
+        QFETCH(QString, then);
+        EditLoop loop(kThreeEntries);
+        loop.loadThroughTheDialog();
+        loop.form.showList();
+        HeadwordListWindow *list = loop.form.listWindow();
+        QVERIFY(QTest::qWaitForWindowActive(list));
+        // The main window's own keeper acts as the platform does; this one as the row's would.
+        const ModalWindowKeeper keeper(&loop.form, bothWouldGoDown
+                                                       ? ModalWindowKeeper::TransientMinimising::WithParent
+                                                       : ModalWindowKeeper::TransientMinimising::Alone);
+        const auto inSight = [](const QWidget *window) {
+            return window->isVisible() && !window->isMinimized();
+        };
+        bool shown = false;
+        bool stayedOverTheList = false;
+        bool wentDownWithTheLast = true;
+        bool cameBack = true;
+        QString boxTitle;
+
+        loop.dialogs.whileMessageBoxShown = [&](QMessageBox *box) {
+            shown = true;
+            boxTitle = box->windowTitle();
+            loop.form.showMinimized();
+            stayedOverTheList = QTest::qWaitFor([&] { return box->isActiveWindow() && inSight(box); }) &&
+                                inSight(list) && loop.form.isMinimized();
+            const QWindow *parent = box->windowHandle()->transientParent();
+            stayedOverTheList = stayedOverTheList && (!parent || parent == list->windowHandle());
+            if (then == u"main window restored"_s) {
+                loop.form.showNormal();
+                cameBack = QTest::qWaitFor([&] { return box->isActiveWindow() && inSight(box); });
+            } else if (then == u"list window activated"_s) {
+                list->activateWindow();
+                cameBack = QTest::qWaitFor([&] { return box->isActiveWindow() && inSight(box); });
+            } else if (then == u"list window minimised, then restored"_s) {
+                list->showMinimized();
+                wentDownWithTheLast = QTest::qWaitFor([&] { return box->isMinimized(); });
+                list->showNormal();
+                cameBack = QTest::qWaitFor([&] { return box->isActiveWindow() && inSight(box); });
+            }
+        };
+        loop.dialogs.chooseFile(loop.page);
+        loop.form.writePage();
+        loop.dialogs.whileMessageBoxShown = nullptr;
+
+        QVERIFY(shown);
+        QCOMPARE(boxTitle, u"情報"_s);
+        QVERIFY(stayedOverTheList);
+        QVERIFY(wentDownWithTheLast);
         QVERIFY(cameBack);
     }
 
