@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QStringEncoder>
 #include <QTableWidget>
 #include <QTest>
 

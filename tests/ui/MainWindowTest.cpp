@@ -23,7 +23,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QStringEncoder>
 #include <QTest>
 #include <QTreeView>
 
