@@ -43,6 +43,7 @@ inline constexpr const char *kUntrustedLink =
     "誰でも書き込めるフォルダにある、他のユーザーのリンクなので、たどりませんでした";
 inline constexpr const char *kInputClosed = "閉じられているため読み込めません";
 inline constexpr const char *kOutputClosed = "閉じられているため書き込めません";
+inline constexpr const char *kFileInUse = "ほかのプログラムが使用中のため書き込めません";
 } // namespace reasons
 
 // The reason that best explains a failed open or write of `file`, from the
