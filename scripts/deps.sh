@@ -21,7 +21,7 @@ screenshots) packages+=("${screenshots[@]}") ;;
 bench) packages+=("${bench[@]}") ;;
 package) packages+=("${package[@]}") ;;
 fuzz) packages=(cmake ninja-build "${fuzz[@]}") ;;
-windows) packages=(cmake ninja-build "${windows[@]}") ;;
+windows) packages+=("${windows[@]}") ;;
 all) packages+=("${test[@]}" "${run[@]}") ;;
 *) echo "usage: $0 build|test|run|screenshots|bench|package|fuzz|windows|all" >&2; exit 2 ;;
 esac
