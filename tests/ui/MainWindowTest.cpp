@@ -434,6 +434,10 @@ class MainWindowTest : public QObject {
         const QByteArray words = SjisWordList(kThreeEntries);
         const QString wordList = folder.write(u"words.txt"_s, words);
         QVERIFY(QDir(folder.path(QString())).mkpath(u"sub"_s));
+#ifdef Q_OS_WIN
+        if (!linkName.isEmpty())
+            QSKIP("Windows makes a shortcut, which names a file of its own");
+#endif
         if (!linkName.isEmpty())
             QVERIFY(QFile::link(wordList, folder.path(linkName)));
         dialogs.chooseFile(wordList);
