@@ -102,5 +102,7 @@ cmake --build "$build" --parallel "${QUOLMA_JOBS:-$(nproc)}" >"$work/build.log"
 cmake --install "$build" >"$work/install.log"
 log "built in $((SECONDS - start)) s"
 rm -rf "$build"
+# The licence texts travel with the libraries into the release.
+cp -r "$source/qtbase/LICENSES" "$prefix/licenses"
 echo "$fingerprint" >"$prefix/.quolma-build"
 echo "$prefix"
