@@ -62,7 +62,7 @@ le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16)); }
 } >"$stage/quolma.ico"
 
 # What the user reads, and the licences of what the folder holds.
-cp README.md "$stage/README.md"
+cp README.md "$stage/README.txt" # opens in Notepad with a double click
 cp packaging/windows/QT-SOURCE-OFFER.txt "$stage/licenses/"
 qtLicenses="$qt/licenses"
 [ -d "$qtLicenses" ] || qtLicenses="${qt}-work/source/qtbase/LICENSES"
@@ -70,7 +70,7 @@ cp "$qtLicenses"/{LGPL-3.0-only,GPL-3.0-only,GPL-2.0-only,BSD-3-Clause,MIT}.txt 
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licenses/mingw-w64/gcc-copyright.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/mingw-w64/mingw-w64-copyright.txt"
 # Windows' own line ends for the texts a user opens in Notepad.
-find "$stage" -name '*.txt' -o -name '*.md' -o -name qt.conf | while read -r text; do
+find "$stage" -name '*.txt' -o -name qt.conf | while read -r text; do
     sed -i 's/\r$//; s/$/\r/' "$text"
 done
 
