@@ -22,6 +22,11 @@ cmake --build --preset windows
 cmake --preset release -DQUOLMA_BUILD_TESTS=OFF >/dev/null
 cmake --build --preset release --target quolma-html
 
+# Qt's Japanese texts where the cached Qt looks for them (its folder's
+# translations), for the tests that check them.
+mkdir -p "$qt/translations"
+cp -u /usr/share/qt6/translations/qtbase_ja.qm "$qt/translations/"
+
 # Wine's own prefix, away from the home folder's; Qt's and the runtime's
 # folders on its PATH. Wine hands a Windows program no QT_* variable, but
 # WINEQT_* ones arrive without the prefix.
