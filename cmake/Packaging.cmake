@@ -2,6 +2,9 @@
 include(GNUInstallDirs)
 
 install(TARGETS quolma RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsResources.cmake)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/quolma.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 # The icon is drawn once, as XPM; the theme gets it as PNG at its own size and

@@ -14,13 +14,32 @@ start=$SECONDS
 qt="$(scripts/windows-qt.sh)"
 echo "Qt for Windows: $qt ($((SECONDS - start)) s)"
 
-start=$SECONDS
-cmake --preset windows -DQUOLMA_WINDOWS_QT="$qt" >/dev/null
-cmake --build --preset windows
-echo "Cross-built in $((SECONDS - start)) s"
 # The icon's pictures, drawn by the host build: the same bytes on every system.
 cmake --preset release -DQUOLMA_BUILD_TESTS=OFF >/dev/null
 cmake --build --preset release --target quolma_icons
+mkdir -p build-windows
+icon="$root/build-windows/quolma.ico"
+# The icon: the host build's pictures in one .ico (PNG entries, Vista and later).
+icons=(build-release/icons/quolma-32.png build-release/icons/quolma-128.png)
+le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))"; }
+le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16)); }
+{
+    le16 0; le16 1; le16 ${#icons[@]}
+    offset=$((6 + 16 * ${#icons[@]}))
+    for png in "${icons[@]}"; do
+        size=$(basename "$png" .png); size=${size#quolma-}
+        bytes=$(stat -c %s "$png")
+        printf "\\x$(printf %02x "$size")\\x$(printf %02x "$size")\\x00\\x00"
+        le16 1; le16 32; le32 "$bytes"; le32 "$offset"
+        offset=$((offset + bytes))
+    done
+    cat "${icons[@]}"
+} >"$icon"
+
+start=$SECONDS
+cmake --preset windows -DQUOLMA_WINDOWS_QT="$qt" -DQUOLMA_WINDOWS_ICON="$icon" >/dev/null
+cmake --build --preset windows
+echo "Cross-built in $((SECONDS - start)) s"
 
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)"
 name="quolma-$version-windows-x64"
@@ -44,22 +63,7 @@ x86_64-w64-mingw32-strip --strip-unneeded "$stage"/*.exe "$stage"/*.dll "$stage"
 # program's own texts are built into it.
 cp /usr/share/qt6/translations/qtbase_ja.qm "$stage/translations/"
 
-# The icon: the host build's pictures in one .ico (PNG entries, Vista and later).
-icons=(build-release/icons/quolma-32.png build-release/icons/quolma-128.png)
-le16() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $(($1 >> 8 & 255)))"; }
-le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16)); }
-{
-    le16 0; le16 1; le16 ${#icons[@]}
-    offset=$((6 + 16 * ${#icons[@]}))
-    for png in "${icons[@]}"; do
-        size=$(basename "$png" .png); size=${size#quolma-}
-        bytes=$(stat -c %s "$png")
-        printf "\\x$(printf %02x "$size")\\x$(printf %02x "$size")\\x00\\x00"
-        le16 1; le16 32; le32 "$bytes"; le32 "$offset"
-        offset=$((offset + bytes))
-    done
-    cat "${icons[@]}"
-} >"$stage/quolma.ico"
+cp "$icon" "$stage/quolma.ico"
 
 # What the user reads, and the licences of what the folder holds.
 cp README.md "$stage/README.txt" # opens in Notepad with a double click
