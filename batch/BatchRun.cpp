@@ -1,6 +1,7 @@
 #include "batch/BatchRun.h"
 
 #include "batch/BatchOptions.h"
+#include "batch/ConsoleText.h"
 #include "batch/HeadwordTable.h"
 #include "batch/StandardOutput.h"
 #include "batch/StandardStreams.h"
@@ -20,9 +21,7 @@ namespace {
 
 void PrintError(const QString &message)
 {
-    const QByteArray line =
-        (QCoreApplication::applicationName() + QStringLiteral(": ") + message + u'\n').toUtf8();
-    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    WriteStandardErrorText(QCoreApplication::applicationName() + QStringLiteral(": ") + message + u'\n');
 }
 
 // A usage error, and where to read how the command is used.
@@ -89,7 +88,7 @@ int Run(const BatchOptions &options)
             RefuseWordListItself(ToPath(*options.page), list);
         PrintNotices(list, wordListName, options.maxEntries);
         if (options.list) {
-            WriteStandardOutput(HeadwordTable(list).toStdString());
+            WriteStandardOutputText(HeadwordTable(list));
             return kBatchSucceeded;
         }
         if (options.page) {
@@ -109,7 +108,7 @@ int Run(const BatchOptions &options)
 int Print(const QString &text)
 {
     try {
-        WriteStandardOutput(text.toStdString());
+        WriteStandardOutputText(text);
     } catch (const std::exception &failure) {
         return Failed(failure);
     }

@@ -12,6 +12,6 @@ inline constexpr const char *kStandardOutputName = "標準出力";
 void WriteStandardOutput(std::span<const std::string_view> pieces);
 void WriteStandardOutput(std::string_view bytes);
 
-// Reads standard input and writes standard output as bytes, with no line-end
-// translation, where the system would otherwise make one.
+// Reads standard input and writes standard output and error as bytes, with
+// no line-end translation, where the system would otherwise make one.
 void UseBinaryStandardStreams();

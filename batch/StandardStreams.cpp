@@ -1,6 +1,12 @@
 #include "batch/StandardStreams.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "core/FileIdentity.h"
+
+#include <cstdio>
+
+#include <windows.h>
+#else
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +18,14 @@ namespace {
 bool inputClosed = false;
 bool outputClosed = false;
 
-#ifndef _WIN32
+#ifdef _WIN32
+// A program started without the stream has no handle for it.
+bool Missing(DWORD stream)
+{
+    const HANDLE handle = ::GetStdHandle(stream);
+    return handle == nullptr || handle == INVALID_HANDLE_VALUE;
+}
+#else
 // Whether `fd` was closed, in which case it now stands open on /dev/null.
 bool ReopenIfClosed(int fd, int flags)
 {
@@ -32,7 +45,10 @@ bool ReopenIfClosed(int fd, int flags)
 
 void GuardStandardStreams()
 {
-#ifndef _WIN32
+#ifdef _WIN32
+    inputClosed = Missing(STD_INPUT_HANDLE);
+    outputClosed = Missing(STD_OUTPUT_HANDLE);
+#else
     inputClosed = ReopenIfClosed(STDIN_FILENO, O_RDONLY);
     outputClosed = ReopenIfClosed(STDOUT_FILENO, O_WRONLY);
     ReopenIfClosed(STDERR_FILENO, O_WRONLY);
@@ -52,8 +68,11 @@ bool StandardOutputWasClosed()
 bool StandardOutputIsFile(const std::filesystem::path &file)
 {
 #ifdef _WIN32
-    (void)file;
-    return false;
+    // A file on a disk, told apart by its volume and index like any other.
+    if (file.empty() || ::GetFileType(::GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_DISK)
+        return false;
+    const FileIdentity output = IdentityOfOpenFile(_fileno(stdout));
+    return output.known && output == IdentityOf(file);
 #else
     struct stat output {};
     struct stat other {};

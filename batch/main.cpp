@@ -9,11 +9,27 @@
 
 #include <QCoreApplication>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <shellapi.h>
+#endif
+
 int main(int argc, char **argv)
 {
     GuardStandardStreams();
     UseBinaryStandardStreams();
-#ifndef _WIN32
+#ifdef _WIN32
+    // The names as the system keeps them, in UTF-16: the ANSI code page
+    // holds few of the characters a name may have.
+    QStringList arguments;
+    int count = 0;
+    if (wchar_t **wide = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i)
+            arguments << QString::fromWCharArray(wide[i]);
+        ::LocalFree(wide);
+    }
+#else
     // The names as the bytes given, whatever their encoding: Qt's own list
     // turns bytes that are not UTF-8 into U+FFFD, which names another file.
     QStringList arguments;
@@ -26,8 +42,5 @@ int main(int argc, char **argv)
     // Qt's own words in the help and the option errors in Japanese, like the
     // program's; without the translation they stay English.
     const auto qtTexts = InstallQtJapanese();
-#ifdef _WIN32
-    const QStringList arguments = QCoreApplication::arguments(); // wide, as the system keeps them
-#endif
     return RunBatch(arguments);
 }

@@ -2,30 +2,37 @@
 include(GNUInstallDirs)
 
 install(TARGETS quolma RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsResources.cmake)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/quolma.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 # The icon is drawn once, as XPM; the theme gets it as PNG at its own size and
-# a larger rendering, scaled pixel for pixel.
+# a larger rendering, scaled pixel for pixel. A cross build draws none: the
+# drawing program would have to run under an emulator, and the pictures are
+# the same bytes as the host build's (the Windows release takes those).
 set(QUOLMA_ICON_SIZES 32 128)
-add_executable(export_icon ${PROJECT_SOURCE_DIR}/tools/export_icon.cpp)
-target_include_directories(export_icon PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(export_icon PRIVATE Qt6::Gui)
-set(icon_dir ${CMAKE_CURRENT_BINARY_DIR}/icons)
-set(icon_files)
-foreach(size IN LISTS QUOLMA_ICON_SIZES)
-  list(APPEND icon_files ${icon_dir}/quolma-${size}.png)
-endforeach()
-add_custom_command(
-  OUTPUT ${icon_files}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_dir}
-  COMMAND export_icon ${icon_dir} ${QUOLMA_ICON_SIZES}
-  DEPENDS export_icon ${PROJECT_SOURCE_DIR}/ui/pictures/quolma.xpm
-  COMMENT "Rendering the program icon")
-add_custom_target(quolma_icons ALL DEPENDS ${icon_files})
-foreach(size IN LISTS QUOLMA_ICON_SIZES)
-  install(FILES ${icon_dir}/quolma-${size}.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME quolma.png)
-endforeach()
+if(NOT CMAKE_CROSSCOMPILING)
+  add_executable(export_icon ${PROJECT_SOURCE_DIR}/tools/export_icon.cpp)
+  target_include_directories(export_icon PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(export_icon PRIVATE Qt6::Gui)
+  set(icon_dir ${CMAKE_CURRENT_BINARY_DIR}/icons)
+  set(icon_files)
+  foreach(size IN LISTS QUOLMA_ICON_SIZES)
+    list(APPEND icon_files ${icon_dir}/quolma-${size}.png)
+  endforeach()
+  add_custom_command(
+    OUTPUT ${icon_files}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_dir}
+    COMMAND export_icon ${icon_dir} ${QUOLMA_ICON_SIZES}
+    DEPENDS export_icon ${PROJECT_SOURCE_DIR}/ui/pictures/quolma.xpm
+    COMMENT "Rendering the program icon")
+  add_custom_target(quolma_icons ALL DEPENDS ${icon_files})
+  foreach(size IN LISTS QUOLMA_ICON_SIZES)
+    install(FILES ${icon_dir}/quolma-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME quolma.png)
+  endforeach()
+endif()
 
 # The batch command, its manual pages and the program's entry for software
 # centres. Manual pages go in gzipped, as Debian installs them.

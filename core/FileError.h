@@ -56,6 +56,7 @@ inline constexpr const char *kPageInUse =
     "ほかのプログラムがこのページを使っているため、書き込めませんでした";
 inline constexpr const char *kInputClosed = "閉じられているため読み込めません";
 inline constexpr const char *kOutputClosed = "閉じられているため書き込めません";
+inline constexpr const char *kFileInUse = "ほかのプログラムが使用中のため書き込めません";
 } // namespace reasons
 
 // The reason that best explains a failed open or write of `file`, from the

@@ -1,5 +1,6 @@
 // The durable replace on Windows: a new file beside the page, flushed and
-// moved over it.
+// moved over it with write-through; where that cannot be, the page written in
+// place under a lock, with its room reserved first.
 #include "core/SafeFile.h"
 
 #include "core/FileError.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -43,6 +45,12 @@ int ErrnoFrom(DWORD error)
     }
 }
 
+// Another program holds the file open or locked.
+bool InUse(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
 class FileHandle {
   public:
     explicit FileHandle(HANDLE handle) : handle_(handle) {}
@@ -51,6 +59,7 @@ class FileHandle {
         if (*this)
             ::CloseHandle(handle_);
     }
+    FileHandle(FileHandle &&other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
     FileHandle(const FileHandle &) = delete;
     FileHandle &operator=(const FileHandle &) = delete;
 
@@ -109,14 +118,73 @@ void WriteAndFlush(FileHandle &file, std::span<const std::string_view> pieces, c
         FailWrite(error, shown);
 }
 
-// The file emptied and written, as a plain write leaves it.
+// How long the in-place write waits for another program to let go of the page.
+constexpr DWORD kInUseWaitMilliseconds = 5000;
+constexpr DWORD kInUseRetryMilliseconds = 100;
+
+// The page opened for writing and locked whole against every other writer and
+// reader, waiting a bounded time for one that holds it; then the page is
+// reported busy and nothing is written.
+FileHandle OpenLocked(const fs::path &path, const fs::path &shown)
+{
+    for (DWORD waited = 0;; waited += kInUseRetryMilliseconds) {
+        DWORD error = ERROR_SUCCESS;
+        FileHandle page(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!page) {
+            error = ::GetLastError();
+        } else {
+            OVERLAPPED whole{};
+            if (::LockFileEx(page.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                             MAXDWORD, &whole))
+                return page;
+            error = ::GetLastError();
+        }
+        if (!InUse(error))
+            FailOpen(ErrnoFrom(error), path, shown);
+        if (waited >= kInUseWaitMilliseconds)
+            throw FileError(reasons::kFileInUse, shown);
+        ::Sleep(kInUseRetryMilliseconds);
+    }
+}
+
+// Room for `size` bytes, so that a full disk fails before the earlier page is
+// touched: the file's allocation grows to the new size, or, where the file
+// system keeps none, the free space must hold the whole page anew.
+void Reserve(HANDLE page, std::uint64_t size, const fs::path &path, const fs::path &shown)
+{
+    LARGE_INTEGER current{};
+    if (!::GetFileSizeEx(page, &current))
+        FailWrite(ErrnoFrom(::GetLastError()), shown);
+    // A smaller allocation would cut the page now; its own bytes are room enough.
+    if (size <= static_cast<std::uint64_t>(current.QuadPart))
+        return;
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
+    if (::SetFileInformationByHandle(page, FileAllocationInfo, &allocation, sizeof allocation))
+        return;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)
+        throw FileError(reasons::kDiskFull, shown);
+    ULARGE_INTEGER available{};
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(L".");
+    if (::GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr) && available.QuadPart < size)
+        throw FileError(reasons::kDiskFull, shown);
+}
+
+// The page written over from its start and cut to the new length, as a plain
+// write leaves it, but with the earlier page whole until the room is there.
 void WriteInPlace(const fs::path &path, std::span<const std::string_view> pieces, const fs::path &shown)
 {
-    FileHandle page(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, TRUNCATE_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!page)
-        FailOpen(ErrnoFrom(::GetLastError()), path, shown);
-    WriteAndFlush(page, pieces, shown);
+    FileHandle page = OpenLocked(path, shown);
+    std::uint64_t size = 0;
+    for (std::string_view piece : pieces)
+        size += piece.size();
+    Reserve(page.get(), size, path, shown);
+    WriteAll(page.get(), pieces, shown);
+    if (!::SetEndOfFile(page.get()))
+        FailWrite(ErrnoFrom(::GetLastError()), shown);
+    WriteAndFlush(page, {}, shown); // the lock goes with the handle
 }
 
 } // namespace
@@ -140,8 +208,12 @@ void WriteFileSafely(const fs::path &target, std::span<const std::string_view> p
         // Replacing a file needs no write access to it; ask for it anyway.
         FileHandle probe(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!probe)
-            FailOpen(ErrnoFrom(::GetLastError()), path, target);
+        if (!probe) {
+            const DWORD error = ::GetLastError();
+            if (InUse(error))
+                throw FileError(reasons::kFileInUse, target);
+            FailOpen(ErrnoFrom(error), path, target);
+        }
     }
 
     HANDLE handle = INVALID_HANDLE_VALUE;
@@ -164,7 +236,8 @@ void WriteFileSafely(const fs::path &target, std::span<const std::string_view> p
     if (!::MoveFileExW(temporary.path().c_str(), path.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = ::GetLastError();
-        if (exists && error == ERROR_ACCESS_DENIED)
+        // Also a page another program holds open: it keeps its file, written over.
+        if (exists && (error == ERROR_ACCESS_DENIED || InUse(error)))
             return WriteInPlace(path, pieces, target);
         FailOpen(ErrnoFrom(error), path, target);
     }

@@ -18,3 +18,8 @@ extern const std::size_t kShiftJisCodeCount;
 // the Windows table differs), never read back as themselves.
 extern const ShiftJisCode kShiftJisAlternatives[];
 extern const std::size_t kShiftJisAlternativeCount;
+
+// Codes read as a character that is written with another code (the NEC and
+// IBM rows that hold the same characters twice), by code.
+extern const ShiftJisCode kShiftJisReadOnlyCodes[];
+extern const std::size_t kShiftJisReadOnlyCodeCount;

@@ -2,7 +2,7 @@
 
 #include "core/ReadingForms.h"
 #include "core/ShiftJis.h"
-#include "core/ShiftJisTable.h"
+#include "core/ShiftJisCodes.h"
 #include "core/TextEncoding.h"
 
 #include <algorithm>
@@ -16,29 +16,10 @@ namespace {
 // no character of Shift_JIS, and the reading rules pass it as it is.
 constexpr char kStandIn[] = "\x81\xAD";
 
-std::span<const ShiftJisCode> Codes()
-{
-    return {kShiftJisCodes, kShiftJisCodeCount};
-}
-
-// The table again, by code, for the way back.
-const std::vector<ShiftJisCode> &ByCode()
-{
-    static const std::vector<ShiftJisCode> byCode = [] {
-        std::vector<ShiftJisCode> table(Codes().begin(), Codes().end());
-        std::ranges::stable_sort(table, {}, &ShiftJisCode::code);
-        return table;
-    }();
-    return byCode;
-}
-
 char32_t CharacterOf(unsigned code)
 {
-    if (code < 0x80)
-        return code;
-    const auto &table = ByCode();
-    const auto found = std::ranges::lower_bound(table, code, {}, &ShiftJisCode::code);
-    return found != table.end() && found->code == code ? found->character : char32_t{0xFFFD};
+    const char32_t character = ShiftJisCharacterOf(code);
+    return character != 0 || code == 0 ? character : char32_t{0xFFFD};
 }
 
 void AppendCode(std::string &out, unsigned code)
@@ -56,22 +37,6 @@ std::string OrderOfUnheld(char32_t character)
 }
 
 } // namespace
-
-unsigned ShiftJisCodeOf(char32_t character)
-{
-    if (character < 0x80)
-        return character;
-    if (character > 0xFFFF)
-        return 0;
-    const auto found =
-        std::ranges::lower_bound(Codes(), static_cast<char16_t>(character), {}, &ShiftJisCode::character);
-    if (found != Codes().end() && found->character == character)
-        return found->code;
-    for (const ShiftJisCode &alternative : std::span(kShiftJisAlternatives, kShiftJisAlternativeCount))
-        if (alternative.character == character)
-            return alternative.code;
-    return 0;
-}
 
 Utf8ReadingKey NormaliseUtf8Reading(std::string_view reading)
 {

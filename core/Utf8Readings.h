@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ShiftJisCodes.h"
+
 #include <string>
 #include <string_view>
 
@@ -13,7 +15,3 @@ struct Utf8ReadingKey {
     std::string order;
 };
 Utf8ReadingKey NormaliseUtf8Reading(std::string_view reading);
-
-// The Shift_JIS code of `character` (one byte or two, high byte first), or 0
-// when Shift_JIS cannot hold it.
-unsigned ShiftJisCodeOf(char32_t character);

@@ -11,7 +11,7 @@ screenshots=(fonts-ipafont-gothic qt6-translations-l10n xvfb xauth imagemagick x
 bench=(libbenchmark-dev libicu-dev time)
 package=(dpkg-dev file desktop-file-utils fonts-ipafont-gothic qt6-translations-l10n man-db appstream)
 fuzz=(clang libclang-rt-14-dev)
-windows=(g++-mingw-w64-x86-64-posix wine64 googletest)
+windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 googletest nsis ccache zip dpkg-dev qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic xvfb xauth xdotool)
 
 packages=("${build[@]}")
 case "${1:-all}" in
@@ -22,7 +22,7 @@ screenshots) packages+=("${screenshots[@]}") ;;
 bench) packages+=("${bench[@]}") ;;
 package) packages+=("${package[@]}") ;;
 fuzz) packages=(cmake ninja-build "${fuzz[@]}") ;;
-windows) packages=(cmake ninja-build "${windows[@]}") ;;
+windows) packages+=("${windows[@]}") ;;
 all) packages+=("${test[@]}" "${run[@]}") ;;
 *) echo "usage: $0 build|test|run|screenshots|bench|package|fuzz|windows|all" >&2; exit 2 ;;
 esac

@@ -1,93 +1,63 @@
 #include "text/SjisText.h"
 
 #include "core/ShiftJis.h"
+#include "core/ShiftJisCodes.h"
 
 #include <QList>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <deque>
 #include <memory>
 #include <vector>
 
-namespace {
-constexpr const char *kSjis = "Shift_JIS";
-// Qt's converter marks an undecodable byte with SUB; the word list cannot hold
-// a real SUB, since that byte ends the input.
-constexpr char16_t kConverterSubstitute = 0x1A;
-
-bool EndsInLoneLeadByte(std::string_view bytes)
-{
-    std::size_t pos = 0;
-    std::size_t last = 0;
-    while (pos < bytes.size()) {
-        last = sjis::CharLength(bytes, pos);
-        pos += last;
-    }
-    return last == 1 && sjis::IsLeadByte(static_cast<unsigned char>(bytes.back()));
-}
-
-// Where the JIS X 0208 mapping that Linux and macOS input methods follow and
-// the Windows table disagree, Shift_JIS still has the character: Qt's converter
-// knows only the Windows side (U+FF5E for 81 60, and so on), so the other
-// side is written here. Decoding keeps the Windows side, so bytes round-trip.
-struct JisOnlyCharacter {
-    char16_t character;
-    char bytes[2];
-};
-constexpr JisOnlyCharacter kJisOnlyCharacters[] = {
-    {u'\u301C', {'\x81', '\x60'}}, // WAVE DASH
-    {u'\u2016', {'\x81', '\x61'}}, // DOUBLE VERTICAL LINE
-    {u'\u2212', {'\x81', '\x7C'}}, // MINUS SIGN
-    {u'\u00A2', {'\x81', '\x91'}}, // CENT SIGN
-    {u'\u00A3', {'\x81', '\x92'}}, // POUND SIGN
-    {u'\u00AC', {'\x81', '\xCA'}}, // NOT SIGN
-    {u'\u2014', {'\x81', '\x5C'}}, // EM DASH
-};
-
-const JisOnlyCharacter *FindJisOnly(QStringView character)
-{
-    if (character.size() != 1)
-        return nullptr;
-    for (const JisOnlyCharacter &entry : kJisOnlyCharacters)
-        if (character.front().unicode() == entry.character)
-            return &entry;
-    return nullptr;
-}
-} // namespace
+// Both ways go through the core's own table, so that every system reads and
+// writes the same bytes, whatever converters its Qt was built with.
 
 QString FromSjis(std::string_view bytes)
 {
-    QStringDecoder decoder(kSjis, QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    text.replace(QChar(kConverterSubstitute), QChar::ReplacementCharacter);
-    // The converter keeps a lead byte at the very end waiting for its pair; show it rather than drop it.
-    if (EndsInLoneLeadByte(bytes))
-        text += QChar::ReplacementCharacter;
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[pos]);
+        unsigned code = lead;
+        std::size_t length = 1;
+        if (sjis::IsLeadByte(lead) && pos + 1 < bytes.size() &&
+            sjis::IsTrailByte(static_cast<unsigned char>(bytes[pos + 1]))) {
+            code = lead << 8 | static_cast<unsigned char>(bytes[pos + 1]);
+            length = 2;
+        }
+        // A lead byte before a byte that cannot follow it (or at the very
+        // end) is no character; the byte after it is read on its own.
+        const char32_t character =
+            length == 1 && sjis::IsLeadByte(lead) ? char32_t{0} : ShiftJisCharacterOf(code);
+        if (character != 0 || code == 0)
+            text += QChar(static_cast<char16_t>(character));
+        else
+            text += QChar::ReplacementCharacter;
+        pos += length;
+    }
     return text;
 }
 
 SjisBytes ToSjis(QStringView text)
 {
     SjisBytes result;
-    QStringEncoder encoder(kSjis, QStringConverter::Flag::Stateless);
+    result.bytes.reserve(static_cast<std::size_t>(text.size()) * 2);
     qsizetype i = 0;
     while (i < text.size()) {
         // One whole code point at a time, so a surrogate pair is judged and named as one character.
         const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QStringView character = text.mid(i, length);
-        if (const JisOnlyCharacter *jis = FindJisOnly(character)) {
-            result.bytes.append(jis->bytes, 2);
-            i += length;
-            continue;
-        }
-        const QByteArray bytes = encoder.encode(character);
-        if (encoder.hasError() || bytes.isEmpty()) {
+        const unsigned code =
+            length == 1 && !character.front().isSurrogate() ? ShiftJisCodeOf(character.front().unicode()) : 0;
+        if (code == 0 && character.front().unicode() != 0) {
             result.bytes.clear();
             result.unencodable = character.toString();
             return result;
         }
-        result.bytes.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        if (code > 0xFF)
+            result.bytes += static_cast<char>(code >> 8);
+        result.bytes += static_cast<char>(code & 0xFF);
         i += length;
     }
     return result;

@@ -12,6 +12,8 @@
 int main()
 {
     std::map<char32_t, unsigned> codes;
+    // Codes read as a character that is written with another code.
+    std::map<unsigned, char32_t> readOnly;
     const auto add = [&](QByteArray bytes) {
         // Fresh converters each time: an error, once seen, stays reported.
         QStringDecoder decoder("Shift_JIS", QStringConverter::Flag::Stateless);
@@ -21,8 +23,14 @@ int main()
             text[0].unicode() == 0xFFFD)
             return;
         const char32_t character = text[0].unicode();
-        if (codes.count(character))
+        unsigned read = 0;
+        for (char b : bytes)
+            read = read << 8 | static_cast<unsigned char>(b);
+        if (const auto known = codes.find(character); known != codes.end()) {
+            if (known->second != read)
+                readOnly[read] = character;
             return;
+        }
         // Where several codes decode to one character, the one Qt writes it as.
         const QByteArray written = encoder.encode(text);
         if (encoder.hasError() || written.isEmpty())
@@ -31,6 +39,8 @@ int main()
         for (char b : written)
             code = code << 8 | static_cast<unsigned char>(b);
         codes[character] = code;
+        if (code != read)
+            readOnly[read] = character;
     };
     for (unsigned b = 0x80; b <= 0xFF; ++b)
         add(QByteArray(1, static_cast<char>(b)));
@@ -73,5 +83,20 @@ int main()
     for (const auto &[character, code] : jisSide)
         std::printf("    {0x%04X, 0x%04X},\n", static_cast<unsigned>(character), code);
     std::printf("};\nconst std::size_t kShiftJisAlternativeCount =\n"
-                "    sizeof kShiftJisAlternatives / sizeof kShiftJisAlternatives[0];\n");
+                "    sizeof kShiftJisAlternatives / sizeof kShiftJisAlternatives[0];\n\n");
+    std::printf("// Codes read as a character that is written with another code (the NEC and\n"
+                "// IBM rows that hold the same characters twice), by code.\n"
+                "const ShiftJisCode kShiftJisReadOnlyCodes[] = {\n");
+    column = 0;
+    for (const auto &[code, character] : readOnly) {
+        std::printf("%s{0x%04X, 0x%04X},", column == 0 ? "    " : " ", static_cast<unsigned>(character),
+                    code);
+        if (++column == 6) {
+            std::printf("\n");
+            column = 0;
+        }
+    }
+    std::printf("%s};\nconst std::size_t kShiftJisReadOnlyCodeCount =\n"
+                "    sizeof kShiftJisReadOnlyCodes / sizeof kShiftJisReadOnlyCodes[0];\n",
+                column ? "\n" : "");
 }

@@ -96,9 +96,6 @@ TEST(SameFile, WordListMovedSinceTheLoad)
     writeBytes(dir / "words.txt", "*a\r\n");
     const WordList list = ReadWordListFile(dir / "words.txt");
     fs::rename(dir / "words.txt", dir / "moved.txt");
-#ifdef _WIN32
-    GTEST_SKIP() << "Windows gives no file numbers: only names are compared";
-#endif
     EXPECT_TRUE(IsSameFile(dir / "moved.txt", list));
 }
 

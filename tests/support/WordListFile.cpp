@@ -1,7 +1,8 @@
 #include "WordListFile.h"
 
+#include "text/SjisText.h"
+
 #include <QFile>
-#include <QStringEncoder>
 
 #include <filesystem>
 #include <system_error>
@@ -35,6 +36,8 @@ QByteArray SjisWordList(const QString &text)
 {
     QString lines = text;
     lines.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    QStringEncoder sjis("Shift_JIS");
-    return sjis.encode(lines);
+    const SjisBytes sjis = ToSjis(lines);
+    if (!sjis.ok())
+        qFatal("Shift_JIS cannot hold %s", qPrintable(sjis.unencodable));
+    return QByteArray::fromStdString(sjis.bytes);
 }

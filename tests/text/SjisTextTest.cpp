@@ -19,6 +19,13 @@ class SjisTextTest : public QObject {
         QTest::newRow("NEC special character") << QByteArray("\x87\x40") << u"①"_s;
         QTest::newRow("byte that is no character") << QByteArray("a\x80z") << u"a\uFFFDz"_s;
         QTest::newRow("lead byte at the end") << QByteArray("a\x82") << u"a\uFFFD"_s;
+        QTest::newRow("lead byte before a byte that cannot follow it")
+            << QByteArray("\x81\n\x82\x7f") << u"\uFFFD\n\uFFFD\u007F"_s;
+        QTest::newRow("two bytes that are no character") << QByteArray("\x85\x40z") << u"\uFFFDz"_s;
+        QTest::newRow("control bytes as ASCII") << QByteArray("\x1c\x7f") << u"\u001C\u007F"_s;
+        QTest::newRow("IBM row of an NEC character") << QByteArray("\x87\x90\xfa\x5c") << u"≒纊"_s;
+        QTest::newRow("NEC-selected IBM row") << QByteArray("\xed\x40") << u"纊"_s;
+        QTest::newRow("user-defined area") << QByteArray("\xf0\x40") << u"\uE000"_s;
         QTest::newRow("empty") << QByteArray() << QString();
     }
     void showsBytesAsText()
@@ -36,6 +43,8 @@ class SjisTextTest : public QObject {
         QTest::newRow("brackets") << u"【】"_s << QByteArray("\x81\x79\x81\x7a");
         QTest::newRow("full-width tilde") << u"～"_s << QByteArray("\x81\x60");
         QTest::newRow("NEC special character") << u"①"_s << QByteArray("\x87\x40");
+        QTest::newRow("character in two rows, as its first") << u"≒纊"_s << QByteArray("\x81\xe0\xfa\x5c");
+        QTest::newRow("half-width katakana and ASCII controls") << u"ｱ\t\u007F"_s << QByteArray("\xb1\t\x7f");
         QTest::newRow("empty") << QString() << QByteArray();
     }
     void writesTypedTextAsBytes()

@@ -1,9 +1,9 @@
 #include "EditLoop.h"
 
+#include "text/SjisText.h"
 #include "ui/HeadwordListWindow.h"
 
 #include <QApplication>
-#include <QStringEncoder>
 #include <QTableView>
 #include <QTest>
 
@@ -11,8 +11,10 @@ using namespace Qt::StringLiterals;
 
 QByteArray Sjis(const QString &text)
 {
-    QStringEncoder sjis("Shift_JIS");
-    return sjis.encode(text);
+    const SjisBytes sjis = ToSjis(text);
+    if (!sjis.ok())
+        qFatal("Shift_JIS cannot hold %s", qPrintable(sjis.unencodable));
+    return QByteArray::fromStdString(sjis.bytes);
 }
 
 EditLoop::EditLoop(const QString &text)

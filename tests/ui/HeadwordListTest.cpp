@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QStringEncoder>
 #include <QTableView>
 #include <QTest>
 

@@ -23,7 +23,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -439,6 +438,10 @@ class MainWindowTest : public QObject {
         const QByteArray words = SjisWordList(kThreeEntries);
         const QString wordList = folder.write(u"words.txt"_s, words);
         QVERIFY(QDir(folder.path(QString())).mkpath(u"sub"_s));
+#ifdef Q_OS_WIN
+        if (!linkName.isEmpty())
+            QSKIP("Windows makes a shortcut, which names a file of its own");
+#endif
         if (!linkName.isEmpty())
             QVERIFY(QFile::link(wordList, folder.path(linkName)));
         dialogs.chooseFile(wordList);

@@ -264,10 +264,18 @@ class ModalWindowsTest : public QObject {
         QTest::addColumn<QString>("saveTitle");
         QTest::addColumn<QString>("typeTitle");  // from Qt's translation
         QTest::addColumn<QString>("folderType"); // missing from Qt's, supplied by the program
+                                                 // Windows names folders as Explorer does.
+#ifdef Q_OS_WIN
+        const QString folderJapanese = u"ファイル フォルダー"_s;
+        const QString folderEnglish = u"File Folder"_s;
+#else
+        const QString folderJapanese = u"フォルダ"_s;
+        const QString folderEnglish = u"Folder"_s;
+#endif
         QTest::newRow("installed") << true << u"開く"_s << u"名前を付けて保存"_s << u"タイプ"_s
-                                   << u"フォルダ"_s;
+                                   << folderJapanese;
         QTest::newRow("missing: English, no error")
-            << false << u"Open"_s << u"Save As"_s << u"Type"_s << u"Folder"_s;
+            << false << u"Open"_s << u"Save As"_s << u"Type"_s << folderEnglish;
     }
     void qtsOwnTextsInJapanese()
     {
