@@ -110,7 +110,7 @@ ParsedArguments ParseBatchArguments(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Shift_JIS の単語帳を読みの五十音順に並べ替え、HTML辞書ページを書き出します。"));
+        QStringLiteral("単語帳(Shift_JIS、UTF-8、UTF-16)を読みの五十音順に並べ替え、HTML辞書ページを書き出します。"));
     // Help and version of our own: Qt's add "-?" and Qt's own options to the help.
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
                                         QStringLiteral("この説明を表示します。"));
@@ -157,7 +157,7 @@ ParsedArguments ParseBatchArguments(const QStringList &arguments)
                        headwordTagsOption, listOption, encodingOption, pageEncodingOption, maxEntriesOption,
                        indexOption});
     parser.addPositionalArgument(QStringLiteral("WORDLIST"),
-                                 QStringLiteral("単語帳のファイル(Shift_JIS)。- なら標準入力から読みます。"));
+                                 QStringLiteral("単語帳のファイル(Shift_JIS、UTF-8、UTF-16)。- なら標準入力から読みます。"));
 
     if (!parser.parse(SpellOutTagPairs(arguments)))
         return Refusal(parser.errorText());

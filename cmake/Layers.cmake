@@ -14,9 +14,38 @@ function(quolma_header_root folder out)
   set(${out} ${root} PARENT_SCOPE)
 endfunction()
 
+# Every header of `folder`, for the layer itself and for its own tests, fuzz
+# targets and benchmarks, which reach inside it.
+function(quolma_internal_header_root folder out)
+  set(root ${PROJECT_BINARY_DIR}/include-internal/${folder})
+  if(NOT EXISTS ${root}/${folder})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
+# Exports the headers of `folder` to whatever links `target`: all of them, or
+# only those named after PUBLIC_HEADERS, the rest staying the layer's own.
 function(quolma_export_headers target folder)
-  quolma_header_root(${folder} root)
-  target_include_directories(${target} PUBLIC ${root})
+  cmake_parse_arguments(ARG "" "" "PUBLIC_HEADERS" ${ARGN})
+  if(NOT ARG_PUBLIC_HEADERS)
+    quolma_header_root(${folder} root)
+    target_include_directories(${target} PUBLIC ${root})
+    return()
+  endif()
+  set(public ${PROJECT_BINARY_DIR}/include/${folder})
+  if(IS_SYMLINK ${public}/${folder})
+    file(REMOVE ${public}/${folder}) # a tree configured when the whole folder was exported
+  endif()
+  file(MAKE_DIRECTORY ${public}/${folder})
+  foreach(header IN LISTS ARG_PUBLIC_HEADERS)
+    if(NOT EXISTS ${public}/${folder}/${header})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder}/${header} ${public}/${folder}/${header} SYMBOLIC)
+    endif()
+  endforeach()
+  quolma_internal_header_root(${folder} internal)
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${public}> PRIVATE ${internal})
 endfunction()
 
 # Every library `target` links, directly or through others.
