@@ -100,9 +100,9 @@ void WriteAll(HANDLE file, std::span<const std::string_view> pieces, const fs::p
     }
 }
 
-void WriteAndFlush(FileHandle &file, std::span<const std::string_view> pieces, const fs::path &shown)
+void WriteAndFlush(FileHandle &file, const FileContent &content, const fs::path &shown)
 {
-    WriteAll(file.get(), pieces, shown);
+    content.send([&](std::span<const std::string_view> part) { WriteAll(file.get(), part, shown); });
     if (!::FlushFileBuffers(file.get()))
         FailWrite(ErrnoFrom(::GetLastError()), shown);
     if (const int error = file.close(); error != 0)
@@ -110,18 +110,18 @@ void WriteAndFlush(FileHandle &file, std::span<const std::string_view> pieces, c
 }
 
 // The file emptied and written, as a plain write leaves it.
-void WriteInPlace(const fs::path &path, std::span<const std::string_view> pieces, const fs::path &shown)
+void WriteInPlace(const fs::path &path, const FileContent &content, const fs::path &shown)
 {
     FileHandle page(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, TRUNCATE_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!page)
         FailOpen(ErrnoFrom(::GetLastError()), path, shown);
-    WriteAndFlush(page, pieces, shown);
+    WriteAndFlush(page, content, shown);
 }
 
 } // namespace
 
-void WriteFileSafely(const fs::path &target, std::span<const std::string_view> pieces)
+void WriteFileSafely(const fs::path &target, const FileContent &content)
 {
     fs::path path = target;
     std::error_code ec;
@@ -155,17 +155,17 @@ void WriteFileSafely(const fs::path &target, std::span<const std::string_view> p
     }
     if (handle == INVALID_HANDLE_VALUE) {
         if (exists && (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT))
-            return WriteInPlace(path, pieces, target);
+            return WriteInPlace(path, content, target);
         FailOpen(ErrnoFrom(error), path, target);
     }
     FileHandle file(handle);
     TemporaryFile temporary(temporaryPath);
-    WriteAndFlush(file, pieces, target);
+    WriteAndFlush(file, content, target);
     if (!::MoveFileExW(temporary.path().c_str(), path.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = ::GetLastError();
         if (exists && error == ERROR_ACCESS_DENIED)
-            return WriteInPlace(path, pieces, target);
+            return WriteInPlace(path, content, target);
         FailOpen(ErrnoFrom(error), path, target);
     }
     temporary.keep();
