@@ -490,11 +490,13 @@ WordList Loader::finish(WordListSource source)
     std::vector<Entry> entries;
     ReserveInHugePages(entries, count);
     entries.resize(count);
-    // Keys are about as long as the readings, which are part of the lines.
+    // Keys are about as long as the readings, which are part of the lines: room
+    // for the lines' bytes is room enough, almost always, and never more than
+    // the input already takes.
     std::size_t lineBytes = 0;
     for (std::size_t k = 1; k <= count; ++k)
         lineBytes += slots_[k].line.size;
-    bytes->derived.reserve(utf8 ? 2 * lineBytes : lineBytes);
+    bytes->derived.reserve(lineBytes);
     AdviseHugePages(bytes->derived.data(), bytes->derived.capacity());
     for (std::size_t k = 0; k < count; ++k) {
         Slot &slot = slots_[k + 1];
