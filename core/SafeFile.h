@@ -17,12 +17,12 @@ struct FileContent {
     std::function<void(const PartSink &)> send;
 };
 
-// Writes `pieces`, one after another, as the whole content of the file
-// `target`, so that a failure or a crash leaves either the earlier file or the
-// complete new one:
-// - the bytes go out in gather writes (no copy of the whole file is made), a
-//   part at a time, to an unnamed file beside the target (a short hidden name where the file
-//   system has no unnamed files), with the target's mode, owner and group;
+// Writes `content` as the whole content of the file `target`, so that a
+// failure or a crash leaves either the earlier file or the complete new one:
+// - the bytes go out a part at a time in gather writes (no copy of the whole
+//   file is made) to an unnamed file beside the target (a short hidden name
+//   where the file system has no unnamed files), with the target's mode,
+//   owner and group;
 // - that file is forced to the disk, takes the target's name, and the folder
 //   is forced to the disk too;
 // - the name is walked one folder at a time; a link is written through and
