@@ -26,7 +26,7 @@ std::size_t RoundUp(std::size_t size, std::size_t unit)
     return (size + unit - 1) / unit * unit;
 }
 
-void AdviseHugePages([[maybe_unused]] char *start, [[maybe_unused]] std::size_t size) noexcept
+void AdviseMapping([[maybe_unused]] char *start, [[maybe_unused]] std::size_t size) noexcept
 {
 #ifdef MADV_HUGEPAGE
     // Only advice: where the system has no huge pages, plain pages serve.
@@ -48,12 +48,23 @@ char *MapAligned(std::size_t size)
     if (const std::uintptr_t tail = start + span - (aligned + size); tail > 0)
         ::munmap(reinterpret_cast<void *>(aligned + size), tail);
     char *data = reinterpret_cast<char *>(aligned);
-    AdviseHugePages(data, size);
+    AdviseMapping(data, size);
     return data;
 }
 #endif
 
 } // namespace
+
+void AdviseHugePages([[maybe_unused]] void *start, [[maybe_unused]] std::size_t size) noexcept
+{
+#ifdef QUOLMA_PAGE_MAPPING
+    const auto from = reinterpret_cast<std::uintptr_t>(start);
+    const std::uintptr_t first = (from + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
+    const std::uintptr_t end = (from + size) & ~(std::uintptr_t{kHugePage} - 1);
+    if (start && size >= kHugePage && end > first)
+        AdviseMapping(reinterpret_cast<char *>(first), end - first);
+#endif
+}
 
 ByteBuffer::~ByteBuffer()
 {
@@ -93,7 +104,7 @@ void ByteBuffer::grow(std::size_t capacity, std::size_t used)
                 throw std::bad_alloc();
             data_ = static_cast<char *>(moved);
             capacity_ = capacity;
-            AdviseHugePages(data_, capacity_);
+            AdviseMapping(data_, capacity_);
             return;
         }
 #endif

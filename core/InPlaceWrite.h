@@ -1,10 +1,10 @@
 #pragma once
 
-#include <filesystem>
-#include <span>
-#include <string_view>
+#include "core/SafeFile.h"
 
-// Writes `pieces` as the whole content of the open regular file `fd`, over
+#include <filesystem>
+
+// Writes `content` as the whole content of the open regular file `fd`, over
 // its bytes, where a new file cannot take the page's place. POSIX only.
 //
 // The page is locked (flock) against other writers doing the same, so that
@@ -19,4 +19,4 @@
 // partly new and partly old.
 //
 // Raises FileError naming `shown`. Leaves `fd` open.
-void WriteInPlace(int fd, std::span<const std::string_view> pieces, const std::filesystem::path &shown);
+void WriteInPlace(int fd, const FileContent &content, const std::filesystem::path &shown);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include <fcntl.h>
@@ -131,16 +132,21 @@ int ReserveRoom(int fd, off_t size)
 
 } // namespace
 
-void WriteInPlace(int fd, std::span<const std::string_view> pieces, const fs::path &shown)
+void WriteInPlace(int fd, const FileContent &content, const fs::path &shown)
 {
     const WriteLock lock(fd, shown);
-    const auto size = static_cast<off_t>(TotalSize(pieces));
+    const auto size = static_cast<off_t>(content.size);
     if (const int error = ReserveRoom(fd, size); error != 0)
         FailWrite(error, shown);
     if (::lseek(fd, 0, SEEK_SET) != 0)
         FailWrite(errno, shown);
-    WriteAllPieces(fd, pieces, shown);
-    if (::ftruncate(fd, size) != 0)
+    // Cut where the parts ended, should they hold other than `size` bytes.
+    std::uint64_t written = 0;
+    content.send([&](std::span<const std::string_view> part) {
+        WriteAllPieces(fd, part, shown);
+        written += TotalSize(part);
+    });
+    if (::ftruncate(fd, static_cast<off_t>(written)) != 0)
         FailWrite(errno, shown);
     if (::fsync(fd) != 0)
         FailWrite(errno, shown);

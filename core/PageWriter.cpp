@@ -5,7 +5,7 @@
 #include "core/Version.h"
 
 #include <array>
-#include <deque>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -82,6 +82,21 @@ template <typename Out> void EmitHeading(Out &out, KanaRow row, bool anchored, T
     out(kNewLine);
 }
 
+// In sorted order an entry's bytes lie anywhere in the word list: asking for
+// those of an entry a few places ahead means copying them seldom waits.
+constexpr std::size_t kPrefetchAhead = 16;
+
+void Prefetch([[maybe_unused]] const Entry &entry)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(entry.reading.data());
+    __builtin_prefetch(entry.headword.data());
+    __builtin_prefetch(entry.body.data());
+    if (entry.body.size() > 64)
+        __builtin_prefetch(entry.body.data() + 64);
+#endif
+}
+
 // Emits the page piece by piece to `out(std::string_view)`, so that large
 // bodies go out as they stand, never copied into one document first. The
 // pieces are views into the entries, the tags and the constants above.
@@ -101,7 +116,10 @@ void EmitPage(Out &&out, std::span<const Entry> entries, const TagSettings &tags
     std::optional<KanaRow> lastRow;
     if (options.kanaIndex)
         EmitIndexLine(out, entries, encoding);
-    for (const Entry &entry : entries) {
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const Entry &entry = entries[k];
+        if (k + kPrefetchAhead < entries.size())
+            Prefetch(entries[k + kPrefetchAhead]);
         if (options.kanaIndex) {
             if (const KanaRow row = KanaRowOfEntry(entry, encoding); row != lastRow) {
                 EmitHeading(out, row, !std::exchange(headed[static_cast<std::size_t>(row)], true), encoding);
@@ -169,19 +187,19 @@ std::vector<std::string_view> Pieces(std::span<const Entry> entries, const TagSe
 }
 
 // Gathers a page's pieces for a write: a large piece (a long body) goes as it
-// stands, and runs of small ones (tags, short fields) are copied into chunks of
-// about kChunkBytes, so that a page of a million short entries is a few
-// hundred pieces rather than millions. `full(pieces)` is called whenever
-// `pieces` reaches kMostPieces and, at the end, once more.
+// stands, and runs of small ones (tags, short fields) are copied into one
+// chunk of at most kChunkBytes, so that a page of a million short entries goes
+// in a few hundred parts rather than millions of pieces, in bounded memory.
+// `full(pieces)` is called whenever the chunk or the list of pieces fills and,
+// at the end, once more; the chunk is then used again.
 class PieceGatherer {
   public:
     static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
     static constexpr std::size_t kLargePiece = 4096;
     static constexpr std::size_t kMostPieces = 1024;
 
-    // Keeping every chunk (for a write that needs the whole page at once), or
-    // reusing one chunk after each full() (for a write that goes as it comes).
-    explicit PieceGatherer(bool keepChunks) : keepChunks_(keepChunks) { newChunk(); }
+    // Room for the whole chunk up front: the views into it must never move.
+    PieceGatherer() { chunk_.reserve(kChunkBytes); }
 
     template <typename Full> void add(std::string_view piece, Full &&full)
     {
@@ -189,16 +207,11 @@ class PieceGatherer {
             endRun();
             pieces_.push_back(piece);
         } else if (!piece.empty()) {
-            if (chunk().size() + piece.size() > kChunkBytes) {
-                endRun();
-                if (keepChunks_)
-                    newChunk();
-                else
-                    flush(full);
-            }
-            chunk().append(piece);
+            if (chunk_.size() + piece.size() > kChunkBytes)
+                flush(full);
+            chunk_.append(piece);
         }
-        if (pieces_.size() >= kMostPieces && !keepChunks_)
+        if (pieces_.size() >= kMostPieces)
             flush(full);
     }
 
@@ -208,36 +221,19 @@ class PieceGatherer {
         if (!pieces_.empty())
             full(std::span<const std::string_view>(pieces_));
         pieces_.clear();
-        if (!keepChunks_)
-            chunk().clear();
+        chunk_.clear();
         runStart_ = 0;
-    }
-
-    std::span<const std::string_view> pieces()
-    {
-        endRun();
-        return pieces_;
     }
 
   private:
-    std::string &chunk() { return chunks_.back(); }
-
-    void newChunk()
-    {
-        // Room for the whole chunk up front: the views into it must never move.
-        chunks_.emplace_back().reserve(kChunkBytes);
-        runStart_ = 0;
-    }
-
     void endRun()
     {
-        if (chunk().size() > runStart_)
-            pieces_.emplace_back(chunk().data() + runStart_, chunk().size() - runStart_);
-        runStart_ = chunk().size();
+        if (chunk_.size() > runStart_)
+            pieces_.emplace_back(chunk_.data() + runStart_, chunk_.size() - runStart_);
+        runStart_ = chunk_.size();
     }
 
-    bool keepChunks_;
-    std::deque<std::string> chunks_;
+    std::string chunk_;
     std::size_t runStart_ = 0;
     std::vector<std::string_view> pieces_;
 };
@@ -268,7 +264,7 @@ std::vector<std::string_view> PagePieces(const WordList &list, const TagSettings
 void SendPage(const WordList &list, const TagSettings &tags, const PageOptions &options,
               const std::function<void(std::span<const std::string_view>)> &send)
 {
-    PieceGatherer gatherer(false);
+    PieceGatherer gatherer;
     EmitPage([&](std::string_view piece) { gatherer.add(piece, send); }, list.entries(), tags,
              list.bytesEncoding(), options);
     gatherer.flush(send);
@@ -277,18 +273,21 @@ void SendPage(const WordList &list, const TagSettings &tags, const PageOptions &
 void WritePage(const std::filesystem::path &fileName, const WordList &list, const TagSettings &tags,
                const PageOptions &options)
 {
-    // Views cost nothing while they are few; past that, a page of short
-    // entries would hold more in views than in bytes, and goes gathered.
+    // Views cost nothing while they are few, and go out as they stand; past
+    // that, a page of short entries would hold more in views than in bytes, and
+    // goes in gathered parts, as standard output does, never held whole.
     constexpr std::size_t kViewsAtMost = std::size_t{1} << 16;
     std::size_t count = 0;
-    EmitPage([&count](std::string_view) { ++count; }, list.entries(), tags, list.bytesEncoding(), options);
+    std::uint64_t size = 0;
+    EmitPage(
+        [&](std::string_view piece) {
+            ++count;
+            size += piece.size();
+        },
+        list.entries(), tags, list.bytesEncoding(), options);
     if (count <= kViewsAtMost) {
         WriteFileSafely(fileName, PagePieces(list, tags, options));
         return;
     }
-    PieceGatherer gatherer(true);
-    const auto never = [](std::span<const std::string_view>) {};
-    EmitPage([&](std::string_view piece) { gatherer.add(piece, never); }, list.entries(), tags,
-             list.bytesEncoding(), options);
-    WriteFileSafely(fileName, gatherer.pieces());
+    WriteFileSafely(fileName, {size, [&](const PartSink &sink) { SendPage(list, tags, options, sink); }});
 }

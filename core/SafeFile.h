@@ -1,15 +1,28 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string_view>
 
-// Writes `pieces`, one after another, as the whole content of the file
-// `target`, so that a failure or a crash leaves either the earlier file or the
-// complete new one:
-// - the bytes go out in one gather write (no copy of the whole file is made)
-//   to an unnamed file beside the target (a short hidden name where the file
-//   system has no unnamed files), with the target's mode, owner and group;
+// Where a file's parts go, one call per part, in order.
+using PartSink = std::function<void(std::span<const std::string_view>)>;
+
+// A file's whole content as parts made on demand, so that a large file never
+// has to be held at once: `size` bytes in all, which `send` passes to its sink
+// in order. A write may ask for the parts more than once.
+struct FileContent {
+    std::uint64_t size = 0;
+    std::function<void(const PartSink &)> send;
+};
+
+// Writes `content` as the whole content of the file `target`, so that a
+// failure or a crash leaves either the earlier file or the complete new one:
+// - the bytes go out a part at a time in gather writes (no copy of the whole
+//   file is made) to an unnamed file beside the target (a short hidden name
+//   where the file system has no unnamed files), with the target's mode,
+//   owner and group;
 // - that file is forced to the disk, takes the target's name, and the folder
 //   is forced to the disk too;
 // - the name is walked one folder at a time; a link is written through and
@@ -36,7 +49,22 @@
 // Raises FileError, naming `target`, when the file cannot be written.
 //
 // One of the places where the core talks to the operating system directly.
-void WriteFileSafely(const std::filesystem::path &target, std::span<const std::string_view> pieces);
+void WriteFileSafely(const std::filesystem::path &target, const FileContent &content);
+
+// Views held all at once, as content in one part. The views must outlive it.
+inline FileContent ContentOf(std::span<const std::string_view> pieces)
+{
+    std::uint64_t size = 0;
+    for (std::string_view piece : pieces)
+        size += piece.size();
+    return {size, [pieces](const PartSink &sink) { sink(pieces); }};
+}
+
+// The same for content held as views, all at once.
+inline void WriteFileSafely(const std::filesystem::path &target, std::span<const std::string_view> pieces)
+{
+    WriteFileSafely(target, ContentOf(pieces));
+}
 
 // Writes `pieces` to standard output as they are, in gather writes where the
 // system has them, with no copy of the bytes; a non-blocking pipe is waited

@@ -69,8 +69,8 @@ int LinkUnnamed(int fd, int folder, const char *name)
 
 class Replacement {
   public:
-    Replacement(const fs::path &shown, std::span<const std::string_view> pieces)
-        : shown_(shown), pieces_(pieces), place_(FindPage(shown))
+    Replacement(const fs::path &shown, const FileContent &content)
+        : shown_(shown), content_(content), place_(FindPage(shown))
     {
         shared_ = IsSharedFolder(place_.folderStatus);
         if (place_.exists) {
@@ -265,13 +265,13 @@ class Replacement {
             throw FileError(reasons::kSharedFileWithOtherNames, shown_);
         if (!page_)
             FailOpen(refusal_, pagePath(), shown_);
-        WriteInPlace(page_.get(), pieces_, shown_);
+        WriteInPlace(page_.get(), content_, shown_);
         closeAndCheck(page_);
     }
 
     void fillAndSync(int fd)
     {
-        WriteAllPieces(fd, pieces_, shown_);
+        content_.send([&](std::span<const std::string_view> part) { WriteAllPieces(fd, part, shown_); });
         if (::fsync(fd) != 0)
             FailWrite(errno, shown_);
     }
@@ -317,7 +317,7 @@ class Replacement {
     }
 
     const fs::path &shown_;
-    std::span<const std::string_view> pieces_;
+    const FileContent &content_;
     PagePlace place_;
     bool shared_ = false;
     bool mayWriteInPlace_ = true;
@@ -328,10 +328,10 @@ class Replacement {
 
 } // namespace
 
-void WriteFileSafely(const fs::path &target, std::span<const std::string_view> pieces)
+void WriteFileSafely(const fs::path &target, const FileContent &content)
 {
     // An empty name names no file; the folder must not take the page's bytes.
     if (target.empty())
         throw FileError(reasons::kFileNotFound, target);
-    Replacement(target, pieces).run();
+    Replacement(target, content).run();
 }

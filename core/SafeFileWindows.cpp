@@ -109,9 +109,9 @@ void WriteAll(HANDLE file, std::span<const std::string_view> pieces, const fs::p
     }
 }
 
-void WriteAndFlush(FileHandle &file, std::span<const std::string_view> pieces, const fs::path &shown)
+void WriteAndFlush(FileHandle &file, const FileContent &content, const fs::path &shown)
 {
-    WriteAll(file.get(), pieces, shown);
+    content.send([&](std::span<const std::string_view> part) { WriteAll(file.get(), part, shown); });
     if (!::FlushFileBuffers(file.get()))
         FailWrite(ErrnoFrom(::GetLastError()), shown);
     if (const int error = file.close(); error != 0)
@@ -174,22 +174,19 @@ void Reserve(HANDLE page, std::uint64_t size, const fs::path &path, const fs::pa
 
 // The page written over from its start and cut to the new length, as a plain
 // write leaves it, but with the earlier page whole until the room is there.
-void WriteInPlace(const fs::path &path, std::span<const std::string_view> pieces, const fs::path &shown)
+void WriteInPlace(const fs::path &path, const FileContent &content, const fs::path &shown)
 {
     FileHandle page = OpenLocked(path, shown);
-    std::uint64_t size = 0;
-    for (std::string_view piece : pieces)
-        size += piece.size();
-    Reserve(page.get(), size, path, shown);
-    WriteAll(page.get(), pieces, shown);
+    Reserve(page.get(), content.size, path, shown);
+    content.send([&](std::span<const std::string_view> part) { WriteAll(page.get(), part, shown); });
     if (!::SetEndOfFile(page.get()))
         FailWrite(ErrnoFrom(::GetLastError()), shown);
-    WriteAndFlush(page, {}, shown); // the lock goes with the handle
+    WriteAndFlush(page, ContentOf({}), shown); // the lock goes with the handle
 }
 
 } // namespace
 
-void WriteFileSafely(const fs::path &target, std::span<const std::string_view> pieces)
+void WriteFileSafely(const fs::path &target, const FileContent &content)
 {
     fs::path path = target;
     std::error_code ec;
@@ -227,18 +224,18 @@ void WriteFileSafely(const fs::path &target, std::span<const std::string_view> p
     }
     if (handle == INVALID_HANDLE_VALUE) {
         if (exists && (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT))
-            return WriteInPlace(path, pieces, target);
+            return WriteInPlace(path, content, target);
         FailOpen(ErrnoFrom(error), path, target);
     }
     FileHandle file(handle);
     TemporaryFile temporary(temporaryPath);
-    WriteAndFlush(file, pieces, target);
+    WriteAndFlush(file, content, target);
     if (!::MoveFileExW(temporary.path().c_str(), path.c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = ::GetLastError();
         // Also a page another program holds open: it keeps its file, written over.
         if (exists && (error == ERROR_ACCESS_DENIED || InUse(error)))
-            return WriteInPlace(path, pieces, target);
+            return WriteInPlace(path, content, target);
         FailOpen(ErrnoFrom(error), path, target);
     }
     temporary.keep();

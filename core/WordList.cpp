@@ -1,8 +1,10 @@
 #include "core/WordList.h"
 
+#include "core/ByteBuffer.h"
 #include "core/FileIdentity.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <system_error>
 #include <utility>
@@ -17,11 +19,50 @@ template <typename KeyOf, typename Swap> void ExchangeSort(std::size_t size, Key
                 swap(i, j);
 }
 
-// Puts `entries` in the order of `keys` (one for each entry): the exchange sort
-// for a short list, else a stable sort of their positions, then one move each.
-void SortByKeys(std::vector<Entry> &entries, std::vector<std::string_view> &keys)
+// An entry's place in the file and its key's first eight bytes as one number,
+// which orders most pairs of keys at once.
+struct Ranked {
+    std::uint64_t prefix;
+    std::size_t at;
+};
+
+// Sorts `ranked` by prefix, stably: one counting pass for each byte of the
+// prefix, from the last, skipping the bytes that all prefixes share (a
+// katakana key's lead bytes).
+void RadixSortByPrefix(std::vector<Ranked> &ranked)
+{
+    std::array<std::array<std::size_t, 256>, 8> counts{};
+    for (const Ranked &r : ranked)
+        for (std::size_t b = 0; b < 8; ++b)
+            ++counts[b][(r.prefix >> (8 * b)) & 0xFF];
+    std::vector<Ranked> other;
+    for (std::size_t b = 0; b < 8; ++b) {
+        std::array<std::size_t, 256> &next = counts[b];
+        if (std::ranges::find(next, ranked.size()) != next.end())
+            continue;
+        std::size_t sum = 0;
+        for (std::size_t &count : next)
+            sum += std::exchange(count, sum);
+        if (other.empty()) {
+            ReserveInHugePages(other, ranked.size());
+            other.resize(ranked.size());
+        }
+        for (const Ranked &r : ranked)
+            other[next[(r.prefix >> (8 * b)) & 0xFF]++] = r;
+        ranked.swap(other);
+    }
+}
+
+// Puts `entries` in the order of their keys, keyOf(k) being entry k's: the
+// exchange sort for a short list, else a stable sort of their positions, then
+// one move each.
+template <typename KeyOf> void SortByKeys(std::vector<Entry> &entries, KeyOf keyOf)
 {
     if (entries.size() <= kExchangeSortMost) {
+        // The exchange sort swaps the keys' owners only: keyOf follows them.
+        std::vector<std::string_view> keys(entries.size());
+        for (std::size_t k = 0; k < keys.size(); ++k)
+            keys[k] = keyOf(k);
         ExchangeSort(
             entries.size(), [&](std::size_t i) { return keys[i]; },
             [&](std::size_t i, std::size_t j) {
@@ -30,38 +71,36 @@ void SortByKeys(std::vector<Entry> &entries, std::vector<std::string_view> &keys
             });
         return;
     }
-    // Each key's first eight bytes as one number compare most pairs at once;
-    // only keys that share them are compared byte by byte.
-    struct Ranked {
-        std::uint64_t prefix;
-        std::size_t at;
-    };
-    std::vector<Ranked> ranked(entries.size());
+    // Sorted by the keys' first eight bytes, then each run of keys that share
+    // them byte by byte: a stable sort by the whole keys.
+    std::vector<Ranked> ranked;
+    ReserveInHugePages(ranked, entries.size());
+    ranked.resize(entries.size());
     for (std::size_t k = 0; k < ranked.size(); ++k) {
         std::uint64_t prefix = 0;
-        const std::string_view key = keys[k];
+        const std::string_view key = keyOf(k);
         for (std::size_t b = 0; b < 8; ++b)
             prefix = prefix << 8 | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
         ranked[k] = {prefix, k};
     }
-    std::stable_sort(ranked.begin(), ranked.end(), [&](const Ranked &a, const Ranked &b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
-        return keys[a.at] < keys[b.at];
-    });
-    std::vector<std::size_t> order(entries.size());
-    for (std::size_t k = 0; k < ranked.size(); ++k)
-        order[k] = ranked[k].at;
-    std::vector<Ranked>().swap(ranked);
-    // Entry j of the sorted list is entries[order[j]]: follow each cycle, so
-    // that no second list of entries is ever held.
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (order[i] == i)
+    RadixSortByPrefix(ranked);
+    for (auto run = ranked.begin(); run != ranked.end();) {
+        const auto end =
+            std::find_if(run + 1, ranked.end(), [&](const Ranked &r) { return r.prefix != run->prefix; });
+        if (end - run > 1)
+            std::stable_sort(run, end,
+                             [&](const Ranked &a, const Ranked &b) { return keyOf(a.at) < keyOf(b.at); });
+        run = end;
+    }
+    // Entry j of the sorted list is entries[ranked[j].at]: follow each cycle,
+    // so that no second list of entries is ever held.
+    for (std::size_t i = 0; i < ranked.size(); ++i) {
+        if (ranked[i].at == i)
             continue;
         const Entry first = entries[i];
         std::size_t j = i;
         for (;;) {
-            const std::size_t k = std::exchange(order[j], j);
+            const std::size_t k = std::exchange(ranked[j].at, j);
             if (k == i)
                 break;
             entries[j] = entries[k];
@@ -98,7 +137,10 @@ WordList::WordList(std::vector<Entry> entries, std::vector<std::string_view> ord
     : entries_(std::move(entries)), bytes_(std::move(bytes)), source_(std::move(source)),
       notices_(std::move(notices)), encoding_(encoding)
 {
-    SortByKeys(entries_, orderKeys);
+    if (orderKeys.empty())
+        SortByKeys(entries_, [this](std::size_t k) { return entries_[k].sortKey; });
+    else
+        SortByKeys(entries_, [&orderKeys](std::size_t k) { return orderKeys[k]; });
 }
 
 bool IsSameFile(const std::filesystem::path &page, const WordList &list)

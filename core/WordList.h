@@ -60,7 +60,8 @@ class WordList {
              std::vector<LoadNotice> notices = {});
 
     // A list read as `encoding`, sorted by `orderKeys` (one for each entry,
-    // in the same order); a Shift_JIS list's order keys are its sort keys.
+    // in the same order), or by the sort keys when `orderKeys` is empty, as a
+    // Shift_JIS list's are.
     WordList(std::vector<Entry> entries, std::vector<std::string_view> orderKeys,
              std::shared_ptr<const void> bytes, WordListSource source, std::vector<LoadNotice> notices,
              TextEncoding encoding);

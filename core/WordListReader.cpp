@@ -359,6 +359,8 @@ void Loader::takeLine(std::size_t begin, std::size_t end)
     switch (buffer_.data()[begin]) {
     case '*':
         ++slot_;
+        if (slots_.size() == slots_.capacity())
+            ReserveInHugePages(slots_, std::max<std::size_t>(slots_.capacity() * 2, 1024));
         slots_.emplace_back();
         keep(slots_[slot_].line, begin + 1, end - begin - 1);
         break;
@@ -482,46 +484,56 @@ WordList Loader::finish(WordListSource source)
     // The input stays where it is from here on (trimming and handing it over
     // move nothing), so the entries view it at once; the keys grow in a string
     // that may move, so they are viewed once they are all in.
+    // Once an entry line is split and its body viewed, its slot holds where its
+    // sort key (and a UTF-8 list's order key) stands instead: no second table.
     const auto bytes = std::make_shared<LoadedBytes>();
     const char *input = buffer_.data();
-    std::vector<Entry> entries(count);
-    std::vector<Span> keys(count);
-    std::vector<Span> orders(utf8 ? count : 0); // a Shift_JIS list is ordered by its keys
+    std::vector<Entry> entries;
+    ReserveInHugePages(entries, count);
+    entries.resize(count);
+    // Keys are about as long as the readings, which are part of the lines: room
+    // for the lines' bytes is room enough, almost always, and never more than
+    // the input already takes.
+    std::size_t lineBytes = 0;
+    for (std::size_t k = 1; k <= count; ++k)
+        lineBytes += slots_[k].line.size;
+    bytes->derived.reserve(lineBytes);
+    AdviseHugePages(bytes->derived.data(), bytes->derived.capacity());
     for (std::size_t k = 0; k < count; ++k) {
-        const Slot &slot = slots_[k + 1];
+        Slot &slot = slots_[k + 1];
         const EntryFields fields = splitEntryLine(slot.line, utf8);
         const std::string_view reading = view(input, fields[kReading]);
-        if (utf8) {
-            const Utf8ReadingKey key = NormaliseUtf8Reading(reading);
-            keys[k] = {bytes->derived.size(), key.key.size()};
-            bytes->derived += key.key;
-            orders[k] = {bytes->derived.size(), key.order.size()};
-            bytes->derived += key.order;
-        } else {
-            const std::string key = NormaliseReading(reading).key;
-            keys[k] = {bytes->derived.size(), key.size()};
-            bytes->derived += key;
-        }
         entries[k] = {reading,
                       {},
                       view(input, fields[kHeadword]),
                       view(input, fields[kPartOfSpeech]),
                       view(input, slot.body)};
+        if (utf8) {
+            const Utf8ReadingKey key = NormaliseUtf8Reading(reading);
+            slot.line = {bytes->derived.size(), key.key.size()};
+            bytes->derived += key.key;
+            slot.body = {bytes->derived.size(), key.order.size()};
+            bytes->derived += key.order;
+        } else {
+            const std::string key = NormaliseReading(reading).key;
+            slot.line = {bytes->derived.size(), key.size()};
+            bytes->derived += key;
+        }
     }
-    // What only the load needed goes before the sort takes its own room.
-    slots_.clear();
-    slots_.shrink_to_fit();
     buffer_.trim(kept_);
     bytes->input = std::move(buffer_);
 
     const char *derived = bytes->derived.data();
-    std::vector<std::string_view> orderKeys(count);
-    for (std::size_t k = 0; k < count; ++k) {
-        entries[k].sortKey = view(derived, keys[k]);
-        orderKeys[k] = utf8 ? view(derived, orders[k]) : entries[k].sortKey;
-    }
-    std::vector<Span>().swap(keys);
-    std::vector<Span>().swap(orders);
+    for (std::size_t k = 0; k < count; ++k)
+        entries[k].sortKey = view(derived, slots_[k + 1].line);
+    std::vector<std::string_view> orderKeys;
+    if (utf8) {
+        orderKeys.resize(count);
+        for (std::size_t k = 0; k < count; ++k)
+            orderKeys[k] = view(derived, slots_[k + 1].body);
+    } // else none: a Shift_JIS list is ordered by its sort keys
+    // What only the load needed goes before the sort takes its own room.
+    std::vector<Slot>().swap(slots_);
     std::vector<LoadNotice> notices;
     if (tooMany_)
         notices.push_back(LoadNotice::TooManyEntries);

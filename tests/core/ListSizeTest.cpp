@@ -118,16 +118,25 @@ TEST(EntryOrder, EqualKeysAcrossTheHundredBoundary)
     EXPECT_EQ(Headwords(past), expected);
 }
 
-// Past 100 entries, the order is a plain sort of (key, place in the file).
+// Past 100 entries, the order is a plain sort of (key, place in the file):
+// with short keys, many of them equal, and with keys that share their first
+// eight bytes and differ after them, or end within them.
 TEST(EntryOrder, LongListsSortStablyByTheirBytes)
 {
     std::mt19937 random(20261216);
-    for (int count : {101, 5000}) {
+    struct Lengths {
+        int count;
+        std::size_t least;
+        std::size_t most;
+    };
+    for (const auto [count, least, most] : {Lengths{101, 1, 3}, Lengths{5000, 1, 3}, Lengths{5000, 6, 12}}) {
         std::vector<std::string> readings;
         for (int k = 0; k < count; ++k) {
             std::string reading;
-            for (std::size_t n = 1 + random() % 3; n > 0; --n)
-                reading += "ab\xB1z"[random() % 4]; // few keys, so many are equal; one byte past 0x7F
+            for (std::size_t n = least + random() % (most - least + 1); n > 0; --n)
+                // Few letters, so that many keys are equal or share their first
+                // bytes; one past 0x7F.
+                reading += "ab\xB1z"[random() % (most > 3 ? 2 : 4)];
             readings.push_back(reading);
         }
         const WordList list = Read(EntryLines(count, [&](int k) { return readings[k - 1]; }), 0);

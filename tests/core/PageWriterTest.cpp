@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -144,13 +145,52 @@ TEST(SendPage, PartsMakeThePageInBoundedParts)
     }
 }
 
-TEST(WritePage, LongListWritesThePage)
+// A long list's page goes to the file a part at a time, whichever way the
+// file is written: new, replacing a page, or in place over a page that has
+// another name (which must see the whole new page, not its last part).
+struct LongPageCase {
+    const char *name;
+    std::function<void(const TempDir &)> before; // what stands at page.html first
+    const char *otherName;                       // a second name of the page, or nullptr
+};
+
+void PrintTo(const LongPageCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LongPageTest : public testing::TestWithParam<LongPageCase> {};
+
+TEST_P(LongPageTest, FileHoldsTheWholePage)
 {
     TempDir dir;
+    GetParam().before(dir);
     const WordList list = LongList();
     WritePage(dir / "page.html", list, tags(true), {.kanaIndex = true});
-    EXPECT_EQ(readBytes(dir / "page.html"), PageHtml(list, tags(true), {.kanaIndex = true}));
+    const std::string page = PageHtml(list, tags(true), {.kanaIndex = true});
+    EXPECT_EQ(readBytes(dir / "page.html"), page);
+    if (GetParam().otherName)
+        EXPECT_EQ(readBytes(dir / GetParam().otherName), page);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LongPageTest,
+    testing::Values(LongPageCase{"NewFile", [](const TempDir &) {}, nullptr},
+                    LongPageCase{
+                        "ReplacesALongerPage",
+                        [](const TempDir &d) { writeBytes(d / "page.html", std::string(5 << 20, 'o')); },
+                        nullptr}
+#ifndef _WIN32
+                    ,
+                    LongPageCase{"InPlaceUnderTwoNames",
+                                 [](const TempDir &d) {
+                                     writeBytes(d / "page.html", std::string(5 << 20, 'o'));
+                                     std::filesystem::create_hard_link(d / "page.html", d / "other.html");
+                                 },
+                                 "other.html"}
+#endif
+                    ),
+    [](const testing::TestParamInfo<LongPageCase> &info) { return std::string(info.param.name); });
 
 TEST(WritePage, KeepsPermissionsOfTheFileItReplaces)
 {
