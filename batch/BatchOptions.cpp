@@ -109,8 +109,8 @@ ParsedArguments Refusal(const QString &message)
 ParsedArguments ParseBatchArguments(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("単語帳(Shift_JIS、UTF-8、UTF-16)を読みの五十音順に並べ替え、HTML辞書ページを書き出します。"));
+    parser.setApplicationDescription(QStringLiteral(
+        "単語帳(Shift_JIS、UTF-8、UTF-16)を読みの五十音順に並べ替え、HTML辞書ページを書き出します。"));
     // Help and version of our own: Qt's add "-?" and Qt's own options to the help.
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
                                         QStringLiteral("この説明を表示します。"));
@@ -156,8 +156,9 @@ ParsedArguments ParseBatchArguments(const QStringList &arguments)
     parser.addOptions({helpOption, versionOption, outputOption, noReadingOption, readingTagsOption,
                        headwordTagsOption, listOption, encodingOption, pageEncodingOption, maxEntriesOption,
                        indexOption});
-    parser.addPositionalArgument(QStringLiteral("WORDLIST"),
-                                 QStringLiteral("単語帳のファイル(Shift_JIS、UTF-8、UTF-16)。- なら標準入力から読みます。"));
+    parser.addPositionalArgument(
+        QStringLiteral("WORDLIST"),
+        QStringLiteral("単語帳のファイル(Shift_JIS、UTF-8、UTF-16)。- なら標準入力から読みます。"));
 
     if (!parser.parse(SpellOutTagPairs(arguments)))
         return Refusal(parser.errorText());

@@ -5,8 +5,10 @@
 # library's folder, to that folder alone. A layer that includes a header of a
 # library it does not link fails to compile.
 
-function(quolma_header_root folder out)
-  set(root ${PROJECT_BINARY_DIR}/include/${folder})
+# A folder under `base` of the build tree that holds one link, named after
+# `folder`, to the whole source folder.
+function(quolma_folder_link base folder out)
+  set(root ${PROJECT_BINARY_DIR}/${base}/${folder})
   if(NOT EXISTS ${root}/${folder})
     file(MAKE_DIRECTORY ${root})
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
@@ -14,14 +16,15 @@ function(quolma_header_root folder out)
   set(${out} ${root} PARENT_SCOPE)
 endfunction()
 
+function(quolma_header_root folder out)
+  quolma_folder_link(include ${folder} root)
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
 # Every header of `folder`, for the layer itself and for its own tests, fuzz
 # targets and benchmarks, which reach inside it.
 function(quolma_internal_header_root folder out)
-  set(root ${PROJECT_BINARY_DIR}/include-internal/${folder})
-  if(NOT EXISTS ${root}/${folder})
-    file(MAKE_DIRECTORY ${root})
-    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
-  endif()
+  quolma_folder_link(include-internal ${folder} root)
   set(${out} ${root} PARENT_SCOPE)
 endfunction()
 

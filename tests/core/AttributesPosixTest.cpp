@@ -80,7 +80,8 @@ TEST_P(AttributeTest, NewPageGrantsWhatTheEarlierOneDid)
     EXPECT_EQ(report, "ok");
     struct stat after {};
     ASSERT_EQ(::stat(page.c_str(), &after), 0);
-    EXPECT_EQ(readBytes(page), PageHtml(std::span<const Entry>(&entry, 1), TagSettings{}, TextEncoding::ShiftJis));
+    EXPECT_EQ(readBytes(page),
+              PageHtml(std::span<const Entry>(&entry, 1), TagSettings{}, TextEncoding::ShiftJis));
     EXPECT_EQ(after.st_ino == before.st_ino, c.writtenInPlace);
     EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
     EXPECT_EQ(attribute(page, kAcl), aclBefore);

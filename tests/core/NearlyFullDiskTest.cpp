@@ -87,7 +87,8 @@ TEST_P(NearlyFullDiskTest, FailsBeforeTouchingTheEarlierPage)
     const std::string earlier(c.earlier, 'e');
     Entry entry;
     entry.body = kept(std::string(c.newBody, 'n'));
-    const std::string page = PageHtml(std::span<const Entry>(&entry, 1), TagSettings{}, TextEncoding::ShiftJis);
+    const std::string page =
+        PageHtml(std::span<const Entry>(&entry, 1), TagSettings{}, TextEncoding::ShiftJis);
 
     const std::string report = inChild([&] {
         if (std::string why = mountImageDisk(dir / "disk.img", disk, c.fileSystem, c.diskKiB); !why.empty())

@@ -84,7 +84,7 @@ TEST_P(SharedFolderTest, WritesOnlyWhatTheKernelWouldLetTheWriterWrite)
         GTEST_SKIP() << "staging other users' files needs root";
     const SharedCase &c = GetParam();
     TempDir dir;
-    const Folders folders{dir / "shared", dir / "elsewhere"};
+    const Folders folders{dir / "sticky", dir / "elsewhere"};
     fs::create_directory(folders.shared);
     fs::create_directory(folders.elsewhere);
     ASSERT_EQ(::chmod(folders.shared.c_str(), 01777), 0);
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                        fs::create_hard_link(f.elsewhere / "rootconf", f.shared / "report.html");
                        return f.shared / "report.html";
                    },
-                   false, nullptr, "shared/report.html", "elsewhere/rootconf"},
+                   false, nullptr, "sticky/report.html", "elsewhere/rootconf"},
         // The folder owner's file with a second name, which the writer may
         // not rename over: written through it would reach the other name.
         SharedCase{"HardLinkThatCannotBeReplacedIsRefused",
@@ -157,25 +157,25 @@ INSTANTIATE_TEST_SUITE_P(
                        makeFile(f.shared / "priv.html", kVictim, kDaemon, 0666);
                        return f.shared / "priv.html";
                    },
-                   true, reasons::kOthersFileInSharedFolder, nullptr, "shared/priv.html"},
+                   true, reasons::kOthersFileInSharedFolder, nullptr, "sticky/priv.html"},
         SharedCase{"OthersFileTakesNoPageFromRootEither",
                    [](const Folders &f) {
                        makeFile(f.shared / "priv.html", kVictim, kNobody, 0666);
                        return f.shared / "priv.html";
                    },
-                   false, reasons::kOthersFileInSharedFolder, nullptr, "shared/priv.html"},
+                   false, reasons::kOthersFileInSharedFolder, nullptr, "sticky/priv.html"},
         SharedCase{"FolderOwnersFileIsWrittenInPlace",
                    [](const Folders &f) {
                        makeFile(f.shared / "page.html", kVictim, kRoot, 0666);
                        return f.shared / "page.html";
                    },
-                   true, nullptr, "shared/page.html", nullptr},
+                   true, nullptr, "sticky/page.html", nullptr},
         SharedCase{"OwnFileIsReplaced",
                    [](const Folders &f) {
                        makeFile(f.shared / "page.html", "earlier", kNobody, 0644);
                        return f.shared / "page.html";
                    },
-                   true, nullptr, "shared/page.html", nullptr}),
+                   true, nullptr, "sticky/page.html", nullptr}),
     [](const testing::TestParamInfo<SharedCase> &info) { return info.param.name; });
 
 // The page swapped for a link between the look at its name and its opening
