@@ -3,9 +3,10 @@
 # build makes (the core's, the windows', the fuzz inputs', and any added
 # later: ctest runs each through Wine), quolma-html.exe from a pipe and into
 # a file with a Japanese name, and the real window once on a virtual display,
-# loading examples/wordlist.txt and writing a page. Each page must be the same
-# bytes as the Linux build writes. Builds what it needs first
-# (scripts/windows-package.sh for the release itself).
+# loading examples/wordlist.txt and writing a page; then the installer, into
+# a Wine prefix of its own, whose installed programs run with nothing else on
+# their PATH, and its uninstaller. Each page must be the same bytes as the
+# Linux build writes. Makes the release first (scripts/windows-package.sh).
 #
 # Not part of .ci/run: a fresh machine builds Qt for Windows first (about half
 # an hour of both cores), which with the rest would leave CI little room in
@@ -15,10 +16,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-scripts/deps.sh windows
+scripts/windows-package.sh
 qt="$(scripts/windows-qt.sh)"
-cmake --preset windows -DQUOLMA_WINDOWS_QT="$qt" >/dev/null
-cmake --build --preset windows
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)"
+installer="$root/build-windows/quolma-$version-windows-x64-setup.exe"
 cmake --preset release -DQUOLMA_BUILD_TESTS=OFF >/dev/null
 cmake --build --preset release --target quolma-html
 
@@ -45,9 +46,9 @@ ctest --test-dir build-windows --output-on-failure --timeout 300 || failed=1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 build-release/batch/quolma-html examples/wordlist.txt >"$work/linux.html"
-"$wine" build-windows/batch/quolma-html.exe "Z:$root/examples/wordlist.txt" 2>"$work/stderr.txt" | cat >"$work/pipe.html"
+"$wine" build-windows/quolma-html.exe "Z:$root/examples/wordlist.txt" 2>"$work/stderr.txt" | cat >"$work/pipe.html"
 mkdir "$work/出力先"
-"$wine" build-windows/batch/quolma-html.exe -o "Z:$work/出力先/辞書.html" "Z:$root/examples/wordlist.txt"
+"$wine" build-windows/quolma-html.exe -o "Z:$work/出力先/辞書.html" "Z:$root/examples/wordlist.txt"
 for page in "$work/pipe.html" "$work/出力先/辞書.html"; do
     if cmp -s "$work/linux.html" "$page"; then
         echo "quolma-html.exe: $(basename "$page") is the Linux build's page, byte for byte"
@@ -57,7 +58,7 @@ for page in "$work/pipe.html" "$work/出力先/辞書.html"; do
     fi
 done
 # Its messages reach a pipe as UTF-8.
-if "$wine" build-windows/batch/quolma-html.exe "Z:$work/ない.txt" 2>"$work/stderr.txt" >/dev/null ||
+if "$wine" build-windows/quolma-html.exe "Z:$work/ない.txt" 2>"$work/stderr.txt" >/dev/null ||
     ! grep -q "ない.txt: ﾌｧｲﾙが見つかりません" "$work/stderr.txt"; then
     echo "quolma-html.exe: no readable message for a missing word list:" >&2
     cat "$work/stderr.txt" >&2
@@ -91,5 +92,26 @@ if [ "${QUOLMA_SKIP_WINDOW:-}" != 1 ]; then
         failed=1
     fi
 fi
+
+# The installer, silently, into a fresh prefix: the installed programs must
+# find everything they need in their own folder, and the uninstaller must
+# leave nothing of it behind.
+(
+    export WINEPREFIX="$work/prefix"
+    unset WINEPATH WINEQT_QPA_FONTDIR WINEQT_PLUGIN_PATH
+    "$wine" wineboot --init >/dev/null 2>&1 || true
+    "$wine" "Z:$installer" /S
+    appData=$("$wine" cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
+    installed="$("$wine" winepath -u "$appData\\Programs\\Quolma" 2>/dev/null || true)"
+    [ -f "$installed/quolma.exe" ] || { echo "installer: no quolma.exe in $installed" >&2; exit 1; }
+    "$wine" "$installed/quolma-html.exe" "Z:$root/examples/wordlist.txt" | cat >"$work/installed.html"
+    cmp -s "$work/linux.html" "$work/installed.html" ||
+        { echo "installer: the installed quolma-html.exe wrote another page" >&2; exit 1; }
+    echo "installer: installed into $appData\\Programs\\Quolma; its quolma-html.exe writes the Linux build's page"
+    "$wine" "$installed/uninstall.exe" /S
+    for _ in $(seq 30); do [ -e "$installed" ] || break; sleep 1; done
+    [ ! -e "$installed" ] || { echo "installer: the uninstaller left $installed" >&2; exit 1; }
+    echo "installer: the uninstaller removed it"
+) || failed=1
 
 exit "$failed"
