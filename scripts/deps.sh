@@ -11,7 +11,7 @@ screenshots=(fonts-ipafont-gothic qt6-translations-l10n xvfb xauth imagemagick x
 bench=(libbenchmark-dev libicu-dev time)
 package=(dpkg-dev file desktop-file-utils fonts-ipafont-gothic qt6-translations-l10n man-db appstream)
 fuzz=(clang libclang-rt-14-dev)
-windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 googletest nsis ccache zip dpkg-dev qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic xvfb xauth xdotool)
+windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 googletest nsis ccache zip dpkg-dev qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic xvfb xauth xdotool openbox)
 
 packages=("${build[@]}")
 case "${1:-all}" in

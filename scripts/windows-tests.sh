@@ -65,30 +65,44 @@ if "$wine" build-windows/quolma-html.exe "Z:$work/ない.txt" 2>"$work/stderr.tx
     failed=1
 fi
 
-# The real window, once, on a virtual display through Wine's own: load the
-# example with Ctrl+O, write the page with Ctrl+Shift+S, each through the
-# system's file dialog, and compare the page.
+# The real window, once, on a virtual display through Wine's own, under a
+# window manager (which gives each window the keyboard as a desktop does):
+# load the example with Ctrl+O, show the list with Ctrl+L, write the page with
+# Ctrl+Shift+S, each file through the system's file dialog, and compare the page.
 if [ "${QUOLMA_SKIP_WINDOW:-}" != 1 ]; then
     page="$work/window.html"
     unset WINEQT_QPA_PLATFORM
     xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
         set -euo pipefail
+        openbox >/dev/null 2>&1 &
         "$1" build-windows/quolma.exe & program=$!
         for _ in $(seq 60); do xdotool search --name "クオルマ" >/dev/null 2>&1 && break; sleep 1; done
         sleep 3
-        key() { xdotool key --clearmodifiers "$@"; sleep 2; }
-        type() { xdotool type --delay 20 "$1"; sleep 1; }
-        key ctrl+o; type "Z:$2"; key Return
-        sleep 3
-        key ctrl+shift+s; type "Z:$3"; key Return
-        for _ in $(seq 30); do [ -s "$3" ] && break; sleep 1; done
+        # The main window takes the keyboard back from the dialog just closed.
+        shortcut() {
+            xdotool windowactivate --sync "$(xdotool search --name "クオルマ" | tail -1)" 2>/dev/null || true
+            sleep 1; xdotool key --clearmodifiers "$1"; sleep 3
+        }
+        answer() { xdotool type --delay 20 "$1"; sleep 1; xdotool key Return; sleep 3; }
+        shortcut ctrl+o; answer "$2"
+        shortcut ctrl+l
+        if xdotool search --name "見出し語の一覧" >/dev/null 2>&1; then touch "$4.listed"; fi
+        shortcut ctrl+shift+s; answer "$3"
+        for _ in $(seq 30); do [ -s "$4" ] && break; sleep 1; done
         kill "$program" 2>/dev/null || true
-        "$4" -k 2>/dev/null || true
-    ' _ "$wine" "$root/examples/wordlist.txt" "$page" "$(command -v wineserver || echo /usr/lib/wine/wineserver)" || true
+        "$5" -k 2>/dev/null || true
+    ' _ "$wine" "$("$wine" winepath -w "$root/examples/wordlist.txt")" "$("$wine" winepath -w "$page")" "$page" \
+        "$(command -v wineserver || echo /usr/lib/wine/wineserver)" || true
     if cmp -s "$work/linux.html" "$page"; then
         echo "quolma.exe: the window wrote the Linux build's page, byte for byte"
     else
         echo "quolma.exe: the window's page is missing or differs from the Linux build's" >&2
+        failed=1
+    fi
+    if [ -e "$page.listed" ]; then
+        echo "quolma.exe: the list window opened"
+    else
+        echo "quolma.exe: the list window did not open" >&2
         failed=1
     fi
 fi

@@ -58,6 +58,10 @@ class AutoUpdateTest : public QObject {
     {
         QFETCH(Save, save);
         QFETCH(bool, onBeforeTheLoad);
+#ifdef Q_OS_WIN
+        if (save == Save::RenamedOverAnOpenFile)
+            QSKIP("Windows lets nothing rename over a file another program holds open");
+#endif
         EditLoop loop(kThreeEntries);
         const MainWindowControls controls(loop.form);
         QVERIFY(!controls.autoUpdate->isChecked()); // off at every start

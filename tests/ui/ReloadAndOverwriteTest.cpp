@@ -148,6 +148,9 @@ class ReloadAndOverwriteTest : public QObject {
         if (failure == u"folder"_s) {
             MakeFolderOf(loop.page);
         } else if (failure == u"link"_s) {
+#ifdef Q_OS_WIN
+            QSKIP("QFile::link makes a shortcut file on Windows, not a link the system follows");
+#endif
             QVERIFY(QFile::remove(loop.page));
             QVERIFY(QFile::link(loop.wordList, loop.page));
         } else {

@@ -8,6 +8,7 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -122,11 +123,16 @@ int main(int argc, char *argv[])
                           "logicalDpi": 96, "dpr": 1}]})") < 0)
         return 1;
     screens.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+    // Named from the current folder: the platform's arguments are split at
+    // colons, which a Windows path holds after its drive letter.
+    const QString workingFolder = QDir::currentPath();
+    QDir::setCurrent(config.path());
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=screens.json");
     qputenv("QT_SCALE_FACTOR", "2");
     // Qt's file dialog keeps its column and side bar widths there from one showing to the next.
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
+    QDir::setCurrent(workingFolder); // where the file dialogs open, as before
     ScaledScreenTest test;
     return QTest::qExec(&test, argc, argv);
 }
