@@ -65,6 +65,17 @@ if "$wine" build-windows/quolma-html.exe "Z:$work/ない.txt" 2>"$work/stderr.tx
     failed=1
 fi
 
+# And a console as readable Japanese: on a terminal Wine gives the program a
+# console (`script` provides one), which it writes to with WriteConsoleW.
+script -qec "\"$wine\" build-windows/quolma-html.exe 'Z:$work/ない.txt'" "$work/console.txt" >/dev/null 2>&1 || true
+if grep -aq "ない.txt: ﾌｧｲﾙが見つかりません" "$work/console.txt"; then
+    echo "quolma-html.exe: its message reads in a console"
+else
+    echo "quolma-html.exe: no readable message in a console:" >&2
+    cat -v "$work/console.txt" >&2
+    failed=1
+fi
+
 # The real window, once, on a virtual display through Wine's own, under a
 # window manager (which gives each window the keyboard as a desktop does):
 # load the example with Ctrl+O, show the list with Ctrl+L, write the page with
