@@ -42,7 +42,8 @@ constexpr std::string_view kAnchorOpen = "<A NAME=\"";
 constexpr std::string_view kHeadingClose = "</H2>";
 
 // The line of links to the rows present, in the order the page meets them.
-template <typename Out> void EmitIndexLine(Out &out, std::span<const Entry> entries, TextEncoding encoding)
+template <typename Out, typename Entries>
+void EmitIndexLine(Out &out, const Entries &entries, TextEncoding encoding)
 {
     std::array<bool, static_cast<std::size_t>(KanaRow::Other) + 1> linked{};
     bool first = true;
@@ -100,8 +101,9 @@ void Prefetch([[maybe_unused]] const Entry &entry)
 // Emits the page piece by piece to `out(std::string_view)`, so that large
 // bodies go out as they stand, never copied into one document first. The
 // pieces are views into the entries, the tags and the constants above.
-template <typename Out>
-void EmitPage(Out &&out, std::span<const Entry> entries, const TagSettings &tags, TextEncoding encoding,
+// `entries` is a span of entries or a list's entries, made as they are read.
+template <typename Out, typename Entries>
+void EmitPage(Out &&out, const Entries &entries, const TagSettings &tags, TextEncoding encoding,
               const PageOptions &options)
 {
     const bool utf8 = encoding != TextEncoding::ShiftJis;
@@ -117,7 +119,7 @@ void EmitPage(Out &&out, std::span<const Entry> entries, const TagSettings &tags
     if (options.kanaIndex)
         EmitIndexLine(out, entries, encoding);
     for (std::size_t k = 0; k < entries.size(); ++k) {
-        const Entry &entry = entries[k];
+        const Entry entry = entries[k];
         if (k + kPrefetchAhead < entries.size())
             Prefetch(entries[k + kPrefetchAhead]);
         if (options.kanaIndex) {
@@ -156,7 +158,8 @@ void EmitPage(Out &&out, std::span<const Entry> entries, const TagSettings &tags
 } // namespace
 
 namespace {
-std::string PageText(std::span<const Entry> entries, const TagSettings &tags, TextEncoding encoding,
+template <typename Entries>
+std::string PageText(const Entries &entries, const TagSettings &tags, TextEncoding encoding,
                      const PageOptions &options)
 {
     std::size_t size = 0;
@@ -167,8 +170,9 @@ std::string PageText(std::span<const Entry> entries, const TagSettings &tags, Te
     return page;
 }
 
-std::vector<std::string_view> Pieces(std::span<const Entry> entries, const TagSettings &tags,
-                                     TextEncoding encoding, const PageOptions &options)
+template <typename Entries>
+std::vector<std::string_view> Pieces(const Entries &entries, const TagSettings &tags, TextEncoding encoding,
+                                     const PageOptions &options)
 {
     // Counted first: a page of many entries holds millions of pieces, and a
     // vector that doubles would hold half as many again while it moves them.
