@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -190,6 +192,30 @@ std::vector<std::string_view> Pieces(const Entries &entries, const TagSettings &
     return pieces;
 }
 
+// Copies a short piece: most are a few bytes (tags, a reading), for which a
+// call to memcpy costs more than the copy. Reads and writes only [0, size).
+inline void CopyShort(char *to, const char *from, std::size_t size) noexcept
+{
+    if (size >= 16) {
+        std::memcpy(to, from, size);
+    } else if (size >= 8) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + size - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + size - 8, &tail, 8);
+    } else if (size >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + size - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + size - 4, &tail, 4);
+    } else {
+        for (std::size_t b = 0; b < size; ++b)
+            to[b] = from[b];
+    }
+}
+
 // Gathers a page's pieces for a write: a large piece (a long body) goes as it
 // stands, and runs of small ones (tags, short fields) are copied into one
 // chunk of at most kChunkBytes, so that a page of a million short entries goes
@@ -203,20 +229,21 @@ class PieceGatherer {
     static constexpr std::size_t kMostPieces = 1024;
 
     // Room for the whole chunk up front: the views into it must never move.
-    PieceGatherer() { chunk_.reserve(kChunkBytes); }
+    PieceGatherer() : chunk_(std::make_unique_for_overwrite<char[]>(kChunkBytes)) {}
 
     template <typename Full> void add(std::string_view piece, Full &&full)
     {
         if (piece.size() >= kLargePiece) {
             endRun();
             pieces_.push_back(piece);
-        } else if (!piece.empty()) {
-            if (chunk_.size() + piece.size() > kChunkBytes)
+            if (pieces_.size() >= kMostPieces)
                 flush(full);
-            chunk_.append(piece);
+        } else if (!piece.empty()) {
+            if (used_ + piece.size() > kChunkBytes)
+                flush(full);
+            CopyShort(chunk_.get() + used_, piece.data(), piece.size());
+            used_ += piece.size();
         }
-        if (pieces_.size() >= kMostPieces)
-            flush(full);
     }
 
     template <typename Full> void flush(Full &&full)
@@ -225,19 +252,20 @@ class PieceGatherer {
         if (!pieces_.empty())
             full(std::span<const std::string_view>(pieces_));
         pieces_.clear();
-        chunk_.clear();
+        used_ = 0;
         runStart_ = 0;
     }
 
   private:
     void endRun()
     {
-        if (chunk_.size() > runStart_)
-            pieces_.emplace_back(chunk_.data() + runStart_, chunk_.size() - runStart_);
-        runStart_ = chunk_.size();
+        if (used_ > runStart_)
+            pieces_.emplace_back(chunk_.get() + runStart_, used_ - runStart_);
+        runStart_ = used_;
     }
 
-    std::string chunk_;
+    std::unique_ptr<char[]> chunk_;
+    std::size_t used_ = 0;
     std::size_t runStart_ = 0;
     std::vector<std::string_view> pieces_;
 };
