@@ -40,8 +40,19 @@ class EntryRecord {
   public:
     EntryRecord() = default;
     // Whether `place` fits a record; if not, its entry is kept whole.
-    static bool Fits(const EntryPlace &place) noexcept;
-    explicit EntryRecord(const EntryPlace &place) noexcept;
+    static bool Fits(const EntryPlace &place) noexcept
+    {
+        return place.at <= kAtMask && place.reading < kLarge && place.headword <= 0xFF &&
+               place.partOfSpeech <= 0xFF && place.body <= kBodyMask && place.keyAt <= UINT32_MAX &&
+               place.key <= 0xFF;
+    }
+    explicit EntryRecord(const EntryPlace &place) noexcept
+        : place_(place.at | std::uint64_t{place.reading} << 40 | std::uint64_t{place.headword} << 48 |
+                 std::uint64_t{place.partOfSpeech} << 56),
+          keyAt_(static_cast<std::uint32_t>(place.keyAt)),
+          sizes_(static_cast<std::uint32_t>(place.body | place.key << 24))
+    {
+    }
     // The record of the entry kept whole at `index`.
     static EntryRecord Large(std::size_t index) noexcept;
 
@@ -109,7 +120,13 @@ class EntryTable {
     // Adds the entry at `place`, as a record when it fits; otherwise it is
     // kept whole, and the index it is kept at is returned, for its sort key to
     // be set once the keys stop moving.
-    std::optional<std::size_t> add(const EntryPlace &place);
+    std::optional<std::size_t> add(const EntryPlace &place)
+    {
+        if (!EntryRecord::Fits(place))
+            return addLarge(place);
+        records_.emplace_back(place);
+        return std::nullopt;
+    }
     // Adds an entry whose views stand anywhere, kept whole.
     void add(const Entry &entry);
     // Where the records' sort keys start, now that they stop moving.
@@ -143,6 +160,8 @@ class EntryTable {
     }
 
   private:
+    std::size_t addLarge(const EntryPlace &place);
+
     std::vector<EntryRecord> records_;
     std::vector<Entry> large_;
     const char *text_ = nullptr;

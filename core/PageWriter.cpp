@@ -104,7 +104,9 @@ void Prefetch([[maybe_unused]] const Entry &entry)
 // bodies go out as they stand, never copied into one document first. The
 // pieces are views into the entries, the tags and the constants above.
 // `entries` is a span of entries or a list's entries, made as they are read.
-template <typename Out, typename Entries>
+// A pass that only measures the pieces (ReadsBytes false) asks for no bytes
+// ahead: it never reads them.
+template <bool ReadsBytes = true, typename Out, typename Entries>
 void EmitPage(Out &&out, const Entries &entries, const TagSettings &tags, TextEncoding encoding,
               const PageOptions &options)
 {
@@ -122,7 +124,7 @@ void EmitPage(Out &&out, const Entries &entries, const TagSettings &tags, TextEn
         EmitIndexLine(out, entries, encoding);
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const Entry entry = entries[k];
-        if (k + kPrefetchAhead < entries.size())
+        if (ReadsBytes && k + kPrefetchAhead < entries.size())
             Prefetch(entries[k + kPrefetchAhead]);
         if (options.kanaIndex) {
             if (const KanaRow row = KanaRowOfEntry(entry, encoding); row != lastRow) {
@@ -165,7 +167,8 @@ std::string PageText(const Entries &entries, const TagSettings &tags, TextEncodi
                      const PageOptions &options)
 {
     std::size_t size = 0;
-    EmitPage([&size](std::string_view piece) { size += piece.size(); }, entries, tags, encoding, options);
+    EmitPage<false>([&size](std::string_view piece) { size += piece.size(); }, entries, tags, encoding,
+                    options);
     std::string page;
     page.reserve(size);
     EmitPage([&page](std::string_view piece) { page.append(piece); }, entries, tags, encoding, options);
@@ -179,8 +182,8 @@ std::vector<std::string_view> Pieces(const Entries &entries, const TagSettings &
     // Counted first: a page of many entries holds millions of pieces, and a
     // vector that doubles would hold half as many again while it moves them.
     std::size_t count = 0;
-    EmitPage([&count](std::string_view piece) { count += piece.empty() ? 0u : 1u; }, entries, tags, encoding,
-             options);
+    EmitPage<false>([&count](std::string_view piece) { count += piece.empty() ? 0u : 1u; }, entries, tags,
+                    encoding, options);
     std::vector<std::string_view> pieces;
     pieces.reserve(count);
     EmitPage(
@@ -311,7 +314,7 @@ void WritePage(const std::filesystem::path &fileName, const WordList &list, cons
     constexpr std::size_t kViewsAtMost = std::size_t{1} << 16;
     std::size_t count = 0;
     std::uint64_t size = 0;
-    EmitPage(
+    EmitPage<false>(
         [&](std::string_view piece) {
             ++count;
             size += piece.size();
