@@ -195,28 +195,31 @@ std::vector<std::string_view> Pieces(const Entries &entries, const TagSettings &
     return pieces;
 }
 
+// Copies `size` bytes, from sizeof(Word) to twice that, as two words that
+// overlap where the size is less than twice a word.
+template <typename Word> void CopyByEnds(char *to, const char *from, std::size_t size) noexcept
+{
+    Word head;
+    Word tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
+}
+
 // Copies a short piece: most are a few bytes (tags, a reading), for which a
 // call to memcpy costs more than the copy. Reads and writes only [0, size).
 inline void CopyShort(char *to, const char *from, std::size_t size) noexcept
 {
-    if (size >= 16) {
+    if (size >= 16)
         std::memcpy(to, from, size);
-    } else if (size >= 8) {
-        std::uint64_t head, tail;
-        std::memcpy(&head, from, 8);
-        std::memcpy(&tail, from + size - 8, 8);
-        std::memcpy(to, &head, 8);
-        std::memcpy(to + size - 8, &tail, 8);
-    } else if (size >= 4) {
-        std::uint32_t head, tail;
-        std::memcpy(&head, from, 4);
-        std::memcpy(&tail, from + size - 4, 4);
-        std::memcpy(to, &head, 4);
-        std::memcpy(to + size - 4, &tail, 4);
-    } else {
+    else if (size >= 8)
+        CopyByEnds<std::uint64_t>(to, from, size);
+    else if (size >= 4)
+        CopyByEnds<std::uint32_t>(to, from, size);
+    else
         for (std::size_t b = 0; b < size; ++b)
             to[b] = from[b];
-    }
 }
 
 // Gathers a page's pieces for a write: a large piece (a long body) goes as it
