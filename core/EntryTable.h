@@ -34,7 +34,7 @@ struct EntryPlace {
 };
 
 // An entry as a list keeps it, in 16 bytes: an Entry's five views take 80,
-// more than a million short entries' own bytes. The sizes are small fields;
+// more than a short entry's own bytes. The sizes are small fields;
 // an entry with a field too large for them is kept whole beside the records.
 class EntryRecord {
   public:
