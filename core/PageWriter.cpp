@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -42,7 +44,8 @@ constexpr std::string_view kAnchorOpen = "<A NAME=\"";
 constexpr std::string_view kHeadingClose = "</H2>";
 
 // The line of links to the rows present, in the order the page meets them.
-template <typename Out> void EmitIndexLine(Out &out, std::span<const Entry> entries, TextEncoding encoding)
+template <typename Out, typename Entries>
+void EmitIndexLine(Out &out, const Entries &entries, TextEncoding encoding)
 {
     std::array<bool, static_cast<std::size_t>(KanaRow::Other) + 1> linked{};
     bool first = true;
@@ -100,8 +103,11 @@ void Prefetch([[maybe_unused]] const Entry &entry)
 // Emits the page piece by piece to `out(std::string_view)`, so that large
 // bodies go out as they stand, never copied into one document first. The
 // pieces are views into the entries, the tags and the constants above.
-template <typename Out>
-void EmitPage(Out &&out, std::span<const Entry> entries, const TagSettings &tags, TextEncoding encoding,
+// `entries` is a span of entries or a list's entries, made as they are read.
+// A pass that only measures the pieces (ReadsBytes false) asks for no bytes
+// ahead: it never reads them.
+template <bool ReadsBytes = true, typename Out, typename Entries>
+void EmitPage(Out &&out, const Entries &entries, const TagSettings &tags, TextEncoding encoding,
               const PageOptions &options)
 {
     const bool utf8 = encoding != TextEncoding::ShiftJis;
@@ -117,8 +123,8 @@ void EmitPage(Out &&out, std::span<const Entry> entries, const TagSettings &tags
     if (options.kanaIndex)
         EmitIndexLine(out, entries, encoding);
     for (std::size_t k = 0; k < entries.size(); ++k) {
-        const Entry &entry = entries[k];
-        if (k + kPrefetchAhead < entries.size())
+        const Entry entry = entries[k];
+        if (ReadsBytes && k + kPrefetchAhead < entries.size())
             Prefetch(entries[k + kPrefetchAhead]);
         if (options.kanaIndex) {
             if (const KanaRow row = KanaRowOfEntry(entry, encoding); row != lastRow) {
@@ -156,25 +162,28 @@ void EmitPage(Out &&out, std::span<const Entry> entries, const TagSettings &tags
 } // namespace
 
 namespace {
-std::string PageText(std::span<const Entry> entries, const TagSettings &tags, TextEncoding encoding,
+template <typename Entries>
+std::string PageText(const Entries &entries, const TagSettings &tags, TextEncoding encoding,
                      const PageOptions &options)
 {
     std::size_t size = 0;
-    EmitPage([&size](std::string_view piece) { size += piece.size(); }, entries, tags, encoding, options);
+    EmitPage<false>([&size](std::string_view piece) { size += piece.size(); }, entries, tags, encoding,
+                    options);
     std::string page;
     page.reserve(size);
     EmitPage([&page](std::string_view piece) { page.append(piece); }, entries, tags, encoding, options);
     return page;
 }
 
-std::vector<std::string_view> Pieces(std::span<const Entry> entries, const TagSettings &tags,
-                                     TextEncoding encoding, const PageOptions &options)
+template <typename Entries>
+std::vector<std::string_view> Pieces(const Entries &entries, const TagSettings &tags, TextEncoding encoding,
+                                     const PageOptions &options)
 {
     // Counted first: a page of many entries holds millions of pieces, and a
     // vector that doubles would hold half as many again while it moves them.
     std::size_t count = 0;
-    EmitPage([&count](std::string_view piece) { count += piece.empty() ? 0u : 1u; }, entries, tags, encoding,
-             options);
+    EmitPage<false>([&count](std::string_view piece) { count += piece.empty() ? 0u : 1u; }, entries, tags,
+                    encoding, options);
     std::vector<std::string_view> pieces;
     pieces.reserve(count);
     EmitPage(
@@ -184,6 +193,33 @@ std::vector<std::string_view> Pieces(std::span<const Entry> entries, const TagSe
         },
         entries, tags, encoding, options);
     return pieces;
+}
+
+// Copies `size` bytes, from sizeof(Word) to twice that, as two words that
+// overlap where the size is less than twice a word.
+template <typename Word> void CopyByEnds(char *to, const char *from, std::size_t size) noexcept
+{
+    Word head;
+    Word tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
+}
+
+// Copies a short piece: most are a few bytes (tags, a reading), for which a
+// call to memcpy costs more than the copy. Reads and writes only [0, size).
+inline void CopyShort(char *to, const char *from, std::size_t size) noexcept
+{
+    if (size >= 16)
+        std::memcpy(to, from, size);
+    else if (size >= 8)
+        CopyByEnds<std::uint64_t>(to, from, size);
+    else if (size >= 4)
+        CopyByEnds<std::uint32_t>(to, from, size);
+    else
+        for (std::size_t b = 0; b < size; ++b)
+            to[b] = from[b];
 }
 
 // Gathers a page's pieces for a write: a large piece (a long body) goes as it
@@ -199,20 +235,21 @@ class PieceGatherer {
     static constexpr std::size_t kMostPieces = 1024;
 
     // Room for the whole chunk up front: the views into it must never move.
-    PieceGatherer() { chunk_.reserve(kChunkBytes); }
+    PieceGatherer() : chunk_(std::make_unique_for_overwrite<char[]>(kChunkBytes)) {}
 
     template <typename Full> void add(std::string_view piece, Full &&full)
     {
         if (piece.size() >= kLargePiece) {
             endRun();
             pieces_.push_back(piece);
-        } else if (!piece.empty()) {
-            if (chunk_.size() + piece.size() > kChunkBytes)
+            if (pieces_.size() >= kMostPieces)
                 flush(full);
-            chunk_.append(piece);
+        } else if (!piece.empty()) {
+            if (used_ + piece.size() > kChunkBytes)
+                flush(full);
+            CopyShort(chunk_.get() + used_, piece.data(), piece.size());
+            used_ += piece.size();
         }
-        if (pieces_.size() >= kMostPieces)
-            flush(full);
     }
 
     template <typename Full> void flush(Full &&full)
@@ -221,19 +258,20 @@ class PieceGatherer {
         if (!pieces_.empty())
             full(std::span<const std::string_view>(pieces_));
         pieces_.clear();
-        chunk_.clear();
+        used_ = 0;
         runStart_ = 0;
     }
 
   private:
     void endRun()
     {
-        if (chunk_.size() > runStart_)
-            pieces_.emplace_back(chunk_.data() + runStart_, chunk_.size() - runStart_);
-        runStart_ = chunk_.size();
+        if (used_ > runStart_)
+            pieces_.emplace_back(chunk_.get() + runStart_, used_ - runStart_);
+        runStart_ = used_;
     }
 
-    std::string chunk_;
+    std::unique_ptr<char[]> chunk_;
+    std::size_t used_ = 0;
     std::size_t runStart_ = 0;
     std::vector<std::string_view> pieces_;
 };
@@ -279,7 +317,7 @@ void WritePage(const std::filesystem::path &fileName, const WordList &list, cons
     constexpr std::size_t kViewsAtMost = std::size_t{1} << 16;
     std::size_t count = 0;
     std::uint64_t size = 0;
-    EmitPage(
+    EmitPage<false>(
         [&](std::string_view piece) {
             ++count;
             size += piece.size();

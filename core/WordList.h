@@ -1,26 +1,18 @@
 #pragma once
 
+#include "core/EntryTable.h"
 #include "core/FileIdentity.h"
 #include "core/TextEncoding.h"
 
+#include <compare>
 #include <cstddef>
 #include <filesystem>
+#include <iterator>
 #include <memory>
+#include <ranges>
 #include <span>
 #include <string_view>
 #include <vector>
-
-// One entry of a word list. Every field is bytes in the word list's encoding,
-// viewed where its WordList keeps them.
-struct Entry {
-    std::string_view reading;      // as written after "*"
-    std::string_view sortKey;      // the reading folded into dictionary order
-    std::string_view headword;     // after "#"
-    std::string_view partOfSpeech; // after "@"
-    std::string_view body;         // the entry's body lines joined with nothing between them
-
-    friend bool operator==(const Entry &, const Entry &) = default;
-};
 
 // The most entries a word list holds unless the user lifts the limit.
 inline constexpr std::size_t kMaxEntries = 100;
@@ -53,6 +45,8 @@ enum class LoadNotice {
 // bytes, which live as long as any copy.
 class WordList {
   public:
+    class Entries;
+
     WordList() = default;
 
     // Sorts `entries`, which view `bytes`, by their sort keys.
@@ -65,9 +59,14 @@ class WordList {
     WordList(std::vector<Entry> entries, std::vector<std::string_view> orderKeys,
              std::shared_ptr<const void> bytes, WordListSource source, std::vector<LoadNotice> notices,
              TextEncoding encoding);
+    // The same from the records of a load, in the file's order.
+    WordList(EntryTable table, std::vector<std::string_view> orderKeys, std::shared_ptr<const void> bytes,
+             WordListSource source, std::vector<LoadNotice> notices, TextEncoding encoding);
 
-    std::span<const Entry> entries() const noexcept { return entries_; }
-    std::size_t size() const noexcept { return entries_.size(); }
+    // The entries in order, each made as it is asked for.
+    Entries entries() const noexcept;
+    Entry entry(std::size_t k) const noexcept { return (*table_)[k]; }
+    std::size_t size() const noexcept { return table_ ? table_->size() : 0; }
     const WordListSource &source() const noexcept { return source_; }
     std::span<const LoadNotice> notices() const noexcept { return notices_; }
 
@@ -80,12 +79,96 @@ class WordList {
     }
 
   private:
-    std::vector<Entry> entries_;
+    template <typename KeyOf> void sortBy(EntryTable &table, KeyOf keyOf);
+
+    // Shared by copies, like the bytes: a list never changes once sorted.
+    std::shared_ptr<const EntryTable> table_;
     std::shared_ptr<const void> bytes_;
     WordListSource source_;
     std::vector<LoadNotice> notices_;
     TextEncoding encoding_ = TextEncoding::ShiftJis;
 };
+
+// A list's entries as a random-access range whose elements are Entry values,
+// made from the list's records as they are read. It views the list's table:
+// it and its iterators last as long as the list or a copy of it.
+class WordList::Entries {
+  public:
+    class iterator {
+      public:
+        // What `it->field` reads through: the entry made for it.
+        struct Arrow {
+            Entry entry;
+            const Entry *operator->() const noexcept { return &entry; }
+        };
+
+        using iterator_concept = std::random_access_iterator_tag;
+        using iterator_category = std::input_iterator_tag; // its elements are made, not referred to
+        using value_type = Entry;
+        using difference_type = std::ptrdiff_t;
+        using reference = Entry;
+        using pointer = Arrow;
+
+        iterator() = default;
+        iterator(const EntryTable *table, std::size_t k) : table_(table), k_(k) {}
+
+        Entry operator*() const noexcept { return (*table_)[k_]; }
+        Arrow operator->() const noexcept { return {**this}; }
+        Entry operator[](difference_type n) const noexcept { return (*table_)[Add(k_, n)]; }
+        iterator &operator++() noexcept { return ++k_, *this; }
+        iterator operator++(int) noexcept { return {table_, k_++}; }
+        iterator &operator--() noexcept { return --k_, *this; }
+        iterator operator--(int) noexcept { return {table_, k_--}; }
+        iterator &operator+=(difference_type n) noexcept { return k_ = Add(k_, n), *this; }
+        iterator &operator-=(difference_type n) noexcept { return k_ = Add(k_, -n), *this; }
+        friend iterator operator+(iterator it, difference_type n) noexcept { return it += n; }
+        friend iterator operator+(difference_type n, iterator it) noexcept { return it += n; }
+        friend iterator operator-(iterator it, difference_type n) noexcept { return it -= n; }
+        friend difference_type operator-(const iterator &a, const iterator &b) noexcept
+        {
+            return static_cast<difference_type>(a.k_) - static_cast<difference_type>(b.k_);
+        }
+        friend bool operator==(const iterator &a, const iterator &b) noexcept { return a.k_ == b.k_; }
+        friend std::strong_ordering operator<=>(const iterator &a, const iterator &b) noexcept
+        {
+            return a.k_ <=> b.k_;
+        }
+
+      private:
+        static std::size_t Add(std::size_t k, difference_type n) noexcept
+        {
+            return static_cast<std::size_t>(static_cast<difference_type>(k) + n);
+        }
+
+        const EntryTable *table_ = nullptr;
+        std::size_t k_ = 0;
+    };
+    using const_iterator = iterator;
+    using value_type = Entry;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+
+    Entries() = default;
+    explicit Entries(const EntryTable *table) : table_(table) {}
+
+    iterator begin() const noexcept { return {table_, 0}; }
+    iterator end() const noexcept { return {table_, size()}; }
+    std::size_t size() const noexcept { return table_ ? table_->size() : 0; }
+    bool empty() const noexcept { return size() == 0; }
+    Entry operator[](std::size_t k) const noexcept { return (*table_)[k]; }
+    Entry front() const noexcept { return (*table_)[0]; }
+    Entry back() const noexcept { return (*table_)[size() - 1]; }
+
+  private:
+    const EntryTable *table_ = nullptr;
+};
+
+inline WordList::Entries WordList::entries() const noexcept
+{
+    return Entries(table_.get());
+}
+
+template <> inline constexpr bool std::ranges::enable_borrowed_range<WordList::Entries> = true;
 
 // Whether a page named `page` would reach the file `list` was read from: the
 // very file it was read from, or whatever file its name reaches now (an editor

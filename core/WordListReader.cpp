@@ -44,15 +44,14 @@ struct Span {
     std::size_t size = 0;
 };
 
+// In the order an entry's record keeps them.
 enum Field { kReading, kHeadword, kPartOfSpeech, kFieldCount };
-using EntryFields = std::array<Span, kFieldCount>;
 
-// What the reader keeps of an entry while the input arrives: its entry line
-// after the "*", which is split into fields once the encoding is known, and
-// its body.
-struct Slot {
-    Span line;
-    Span body;
+// An entry line split: its fields one after another from `at`, in Field
+// order, ending where the line ended, so that the body follows them.
+struct LineFields {
+    std::size_t at = 0;
+    std::array<std::size_t, kFieldCount> size{};
 };
 
 // Finds the next place of one byte in an input that arrives in pieces, looking
@@ -103,7 +102,6 @@ class Loader {
             expected_ = static_cast<std::size_t>(expectedSize) + 1; // the extra byte lets a read find the end
             buffer_.grow(std::min(expected_, kFirstRoomAtMost), 0);
         }
-        slots_.emplace_back();
     }
 
     // Where the next bytes of the input go: at most `want`, at least one.
@@ -154,8 +152,8 @@ class Loader {
     void takeLines();
     bool pastTheLimit(std::size_t lineStart);
     void takeLine(std::size_t begin, std::size_t end);
-    void keep(Span &field, std::size_t from, std::size_t size);
-    EntryFields splitEntryLine(const Span &line, bool utf8);
+    void keep(std::size_t from, std::size_t size);
+    LineFields splitEntryLine(const Span &line, bool utf8);
     TextEncoding encoding() const;
 
     ByteBuffer buffer_;
@@ -179,10 +177,12 @@ class Loader {
     std::string utf16Block_; // the UTF-16 bytes of one read, while they are turned into UTF-8
     Utf8Detector detector_;
 
-    std::size_t limit_; // the most entries to load
-    // Slot 0 takes the body lines before the first entry, which nothing uses.
-    std::size_t slot_ = 0;
-    std::vector<Slot> slots_;
+    std::size_t limit_;    // the most entries to load
+    std::size_t slot_ = 0; // entries taken
+    // Each entry's line after the "*", kept, and not yet split: the encoding
+    // is known only at the end. Its body is what is kept from there up to the
+    // next entry's line, so its place needs no room of its own.
+    std::vector<Span> slots_;
 };
 
 // Grows the room to hold `more` bytes past the input, doubling; a file's room
@@ -361,29 +361,26 @@ void Loader::takeLine(std::size_t begin, std::size_t end)
         ++slot_;
         if (slots_.size() == slots_.capacity())
             ReserveInHugePages(slots_, std::max<std::size_t>(slots_.capacity() * 2, 1024));
-        slots_.emplace_back();
-        keep(slots_[slot_].line, begin + 1, end - begin - 1);
+        slots_.push_back({kept_, end - begin - 1});
+        keep(begin + 1, end - begin - 1);
         break;
     case ';':
         break;
     default:
-        keep(slots_[slot_].body, begin, end - begin);
+        if (slot_ > 0) // body lines before the first entry belong to none
+            keep(begin, end - begin);
         break;
     }
 }
 
-// Appends bytes to a span that ends where the kept bytes end: a body grows
-// line by line, and nothing is kept between two lines of one body.
-void Loader::keep(Span &field, std::size_t from, std::size_t size)
+// Moves bytes down to where the kept bytes end: a body grows line by line,
+// and nothing is kept between two lines of one body, nor between a body and
+// the next entry's line.
+void Loader::keep(std::size_t from, std::size_t size)
 {
-    if (size == 0)
-        return;
-    if (field.size == 0)
-        field.at = kept_;
     if (from != kept_)
         std::memmove(buffer_.data() + kept_, buffer_.data() + from, size);
     kept_ += size;
-    field.size += size;
 }
 
 // Calls run(field, from, size) for each run of an entry line between its
@@ -421,9 +418,10 @@ template <typename Run> void ForEachRun(const unsigned char *bytes, const Span &
 }
 
 // Splits an entry line at "#", "@" and "*" where they stand as characters of
-// their own, and leaves each field as one slice of the line. Time and memory
-// stay linear in the line's length however many switches it holds.
-EntryFields Loader::splitEntryLine(const Span &line, bool utf8)
+// their own, and leaves its fields one after another at the line's end, in
+// Field order. Time and memory stay linear in the line's length however many
+// switches it holds.
+LineFields Loader::splitEntryLine(const Span &line, bool utf8)
 {
     char *data = buffer_.data();
     const auto *bytes = reinterpret_cast<const unsigned char *>(data);
@@ -434,40 +432,45 @@ EntryFields Loader::splitEntryLine(const Span &line, bool utf8)
     };
     std::array<Piece, kFieldCount> pieces{};
     std::size_t pieceCount = 0;
-    bool joins = false; // some field is selected more than once
+    bool inOrder = true; // each field is one piece, and they come in Field order
     std::array<int, kFieldCount> piecesOf{};
     ForEachRun(bytes, line, utf8, [&](Field field, std::size_t from, std::size_t size) {
-        if (piecesOf[field]++ > 0)
-            joins = true;
+        if (piecesOf[field]++ > 0 || (pieceCount > 0 && pieces[pieceCount - 1].field > field))
+            inOrder = false;
         else if (pieceCount < pieces.size())
             pieces[pieceCount++] = {field, from, size};
     });
 
-    EntryFields fields{};
-    std::size_t to = line.at;
-    if (!joins) {
-        // Each field is one piece: move the pieces down over the switches.
-        for (const Piece &piece : std::span(pieces).first(pieceCount)) {
+    LineFields fields;
+    const std::size_t end = line.at + line.size;
+    if (inOrder) {
+        // Move the pieces up over the switches, the last first.
+        std::size_t to = end;
+        for (std::size_t p = pieceCount; p-- > 0;) {
+            const Piece &piece = pieces[p];
+            to -= piece.size;
             if (piece.from != to)
                 std::memmove(data + to, data + piece.from, piece.size);
-            fields[piece.field] = {to, piece.size};
-            to += piece.size;
+            fields.size[piece.field] = piece.size;
         }
+        fields.at = to;
         return fields;
     }
-    // A field selected more than once: its pieces are joined in order, through a
-    // copy of this one line, one pass over the line for each field.
+    // A field selected more than once, or out of order: the pieces are joined
+    // in order, through a copy of this one line, one pass over the line for
+    // each field.
     std::string joined;
     joined.reserve(line.size);
     for (Field f : {kReading, kHeadword, kPartOfSpeech}) {
-        fields[f].at = to + joined.size();
+        const std::size_t before = joined.size();
         ForEachRun(bytes, line, utf8, [&](Field field, std::size_t from, std::size_t size) {
             if (field == f)
                 joined.append(data + from, size);
         });
-        fields[f].size = to + joined.size() - fields[f].at;
+        fields.size[f] = joined.size() - before;
     }
-    std::memcpy(data + to, joined.data(), joined.size());
+    fields.at = end - joined.size();
+    std::memcpy(data + fields.at, joined.data(), joined.size());
     return fields;
 }
 
@@ -477,67 +480,73 @@ WordList Loader::finish(WordListSource source)
     const std::size_t count = slot_;
     const TextEncoding found = encoding();
     const bool utf8 = found != TextEncoding::ShiftJis;
-    const auto view = [](const char *base, const Span &span) {
-        return span.size == 0 ? std::string_view() : std::string_view(base + span.at, span.size);
-    };
 
     // The input stays where it is from here on (trimming and handing it over
-    // move nothing), so the entries view it at once; the keys grow in a string
-    // that may move, so they are viewed once they are all in.
-    // Once an entry line is split and its body viewed, its slot holds where its
-    // sort key (and a UTF-8 list's order key) stands instead: no second table.
+    // move nothing), so the records view it at once; the keys grow in a string
+    // that may move, so only entries kept whole wait for them to settle.
+    buffer_.trim(kept_);
     const auto bytes = std::make_shared<LoadedBytes>();
-    const char *input = buffer_.data();
-    std::vector<Entry> entries;
-    ReserveInHugePages(entries, count);
-    entries.resize(count);
+    EntryTable table(buffer_.data());
+    table.reserve(count);
     // Keys are about as long as the readings, which are part of the lines: room
     // for the lines' bytes is room enough, almost always, and never more than
     // the input already takes.
     std::size_t lineBytes = 0;
-    for (std::size_t k = 1; k <= count; ++k)
-        lineBytes += slots_[k].line.size;
-    bytes->derived.reserve(lineBytes);
-    AdviseHugePages(bytes->derived.data(), bytes->derived.capacity());
+    for (const Span &line : slots_)
+        lineBytes += line.size;
+    std::string &derived = bytes->derived;
+    derived.reserve(lineBytes);
+    AdviseHugePages(derived.data(), derived.capacity());
+    std::vector<std::pair<std::size_t, Span>> largeKeys; // entries kept whole, and their keys
+    std::vector<Span> orderSpans;                        // a UTF-8 list's order keys
+    if (utf8)
+        orderSpans.reserve(count);
+    const char *input = buffer_.data();
     for (std::size_t k = 0; k < count; ++k) {
-        Slot &slot = slots_[k + 1];
-        const EntryFields fields = splitEntryLine(slot.line, utf8);
-        const std::string_view reading = view(input, fields[kReading]);
-        entries[k] = {reading,
-                      {},
-                      view(input, fields[kHeadword]),
-                      view(input, fields[kPartOfSpeech]),
-                      view(input, slot.body)};
+        const Span line = slots_[k];
+        const std::size_t lineEnd = line.at + line.size;
+        const std::size_t bodyEnd = k + 1 < count ? slots_[k + 1].at : kept_;
+        const LineFields fields = splitEntryLine(line, utf8);
+        EntryPlace place{.at = fields.at,
+                         .reading = fields.size[kReading],
+                         .headword = fields.size[kHeadword],
+                         .partOfSpeech = fields.size[kPartOfSpeech],
+                         .body = bodyEnd - lineEnd,
+                         .keyAt = derived.size()};
+        const std::string_view reading(input + fields.at, place.reading);
         if (utf8) {
             const Utf8ReadingKey key = NormaliseUtf8Reading(reading);
-            slot.line = {bytes->derived.size(), key.key.size()};
-            bytes->derived += key.key;
-            slot.body = {bytes->derived.size(), key.order.size()};
-            bytes->derived += key.order;
+            place.key = key.key.size();
+            derived += key.key;
+            orderSpans.push_back({derived.size(), key.order.size()});
+            derived += key.order;
         } else {
             const std::string key = NormaliseReading(reading).key;
-            slot.line = {bytes->derived.size(), key.size()};
-            bytes->derived += key;
+            place.key = key.size();
+            derived += key;
         }
+        if (const std::optional<std::size_t> large = table.add(place))
+            largeKeys.push_back({*large, {place.keyAt, place.key}});
     }
-    buffer_.trim(kept_);
+    // What only the load needed goes before the sort takes its own room.
+    std::vector<Span>().swap(slots_);
     bytes->input = std::move(buffer_);
 
-    const char *derived = bytes->derived.data();
-    for (std::size_t k = 0; k < count; ++k)
-        entries[k].sortKey = view(derived, slots_[k + 1].line);
-    std::vector<std::string_view> orderKeys;
-    if (utf8) {
-        orderKeys.resize(count);
-        for (std::size_t k = 0; k < count; ++k)
-            orderKeys[k] = view(derived, slots_[k + 1].body);
-    } // else none: a Shift_JIS list is ordered by its sort keys
-    // What only the load needed goes before the sort takes its own room.
-    std::vector<Slot>().swap(slots_);
+    const auto view = [](const char *base, const Span &span) {
+        return span.size == 0 ? std::string_view() : std::string_view(base + span.at, span.size);
+    };
+    table.setKeys(derived.data());
+    for (const auto &[index, key] : largeKeys)
+        table.largeEntry(index).sortKey = view(derived.data(), key);
+    std::vector<std::string_view> orderKeys; // none for a Shift_JIS list: it is ordered by its sort keys
+    orderKeys.reserve(orderSpans.size());
+    for (const Span &order : orderSpans)
+        orderKeys.push_back(view(derived.data(), order));
+    std::vector<Span>().swap(orderSpans);
     std::vector<LoadNotice> notices;
     if (tooMany_)
         notices.push_back(LoadNotice::TooManyEntries);
-    return WordList(std::move(entries), std::move(orderKeys), bytes, std::move(source), std::move(notices),
+    return WordList(std::move(table), std::move(orderKeys), bytes, std::move(source), std::move(notices),
                     found);
 }
 

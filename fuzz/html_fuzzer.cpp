@@ -53,7 +53,7 @@ TagSettings settingsFor(std::uint8_t choice, std::string_view someText)
 }
 
 // The lines the page must have, without their CR LF.
-std::vector<std::string> expectedLines(std::span<const Entry> entries, const TagSettings &tags, bool utf8)
+std::vector<std::string> expectedLines(const WordList::Entries &entries, const TagSettings &tags, bool utf8)
 {
     std::vector<std::string> lines = {"<HTML>", "<HEAD>"};
     if (utf8) // a UTF-8 page says so first
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     std::istringstream in{std::string(wordList)};
     const WordList list = ReadWordList(in, ReadOptions{.maxEntries = (choice & 0x10) != 0 ? 0 : kMaxEntries});
-    const std::span<const Entry> entries = list.entries();
+    const WordList::Entries entries = list.entries();
     const TagSettings settings = settingsFor(choice, entries.empty() ? std::string_view() : entries[0].body);
 
     const std::string page = PageHtml(list, settings);

@@ -51,8 +51,8 @@ template <typename Read> Load load(Read &&read)
 void checkSame(const Load &actual, const Load &expected, const std::string &how)
 {
     FUZZ_CHECK(actual.failure.empty(), how + " failed: " + actual.failure);
-    const std::span<const Entry> a = actual.list.entries();
-    const std::span<const Entry> e = expected.list.entries();
+    const WordList::Entries a = actual.list.entries();
+    const WordList::Entries e = expected.list.entries();
     FUZZ_CHECK(a.size() == e.size(),
                how + ": " + std::to_string(a.size()) + " entries, expected " + std::to_string(e.size()));
     FUZZ_CHECK(std::ranges::equal(actual.list.notices(), expected.list.notices()),

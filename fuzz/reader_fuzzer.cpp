@@ -123,7 +123,7 @@ std::string describe(const Entry &e)
 
 void checkInvariants(const Load &load, const std::string &how, std::size_t limit)
 {
-    const std::span<const Entry> entries = load.list.entries();
+    const WordList::Entries entries = load.list.entries();
     FUZZ_CHECK(limit == 0 || entries.size() <= limit,
                how + ": " + std::to_string(entries.size()) + " entries");
     FUZZ_CHECK(load.messages.empty() || (load.messages.size() == 1 && entries.size() == limit),
@@ -148,8 +148,8 @@ void checkInvariants(const Load &load, const std::string &how, std::size_t limit
 
 void checkSame(const Load &actual, const Load &expected, const std::string &how)
 {
-    const std::span<const Entry> a = actual.list.entries();
-    const std::span<const Entry> e = expected.list.entries();
+    const WordList::Entries a = actual.list.entries();
+    const WordList::Entries e = expected.list.entries();
     FUZZ_CHECK(a.size() == e.size(),
                how + ": " + std::to_string(a.size()) + " entries, expected " + std::to_string(e.size()));
     FUZZ_CHECK(actual.messages == expected.messages, how + ": the messages differ");

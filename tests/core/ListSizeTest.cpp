@@ -120,7 +120,9 @@ TEST(EntryOrder, EqualKeysAcrossTheHundredBoundary)
 
 // Past 100 entries, the order is a plain sort of (key, place in the file):
 // with short keys, many of them equal, and with keys that share their first
-// eight bytes and differ after them, or end within them.
+// eight bytes and differ after them, or end within them; in lists small
+// enough to sort at once, and in lists that are split by their keys' bytes
+// first, some of them with all keys sharing their first eight bytes.
 TEST(EntryOrder, LongListsSortStablyByTheirBytes)
 {
     std::mt19937 random(20261216);
@@ -128,11 +130,14 @@ TEST(EntryOrder, LongListsSortStablyByTheirBytes)
         int count;
         std::size_t least;
         std::size_t most;
+        std::string_view start = {}; // of every reading
     };
-    for (const auto [count, least, most] : {Lengths{101, 1, 3}, Lengths{5000, 1, 3}, Lengths{5000, 6, 12}}) {
+    for (const auto [count, least, most, start] :
+         {Lengths{101, 1, 3}, Lengths{5000, 1, 3}, Lengths{5000, 6, 12}, Lengths{70000, 1, 12},
+          Lengths{40000, 1, 4, "abababab"}, Lengths{40000, 1, 4, "\xB1\xB1\xB1"}}) {
         std::vector<std::string> readings;
         for (int k = 0; k < count; ++k) {
-            std::string reading;
+            std::string reading(start);
             for (std::size_t n = least + random() % (most - least + 1); n > 0; --n)
                 // Few letters, so that many keys are equal or share their first
                 // bytes; one past 0x7F.

@@ -168,6 +168,46 @@ TEST(Reader, OneLineOf64MiB)
     EXPECT_EQ(list.entries()[0].body, std::string_view(bytes).substr(4));
 }
 
+// An entry loads whole whatever its fields' sizes, on either side of what a
+// list's compact record of an entry holds (255 bytes of reading, of headword,
+// of part of speech and of sort key, 16 MiB of body), among entries that fit it.
+struct FieldSizeCase {
+    const char *name;
+    std::size_t reading, headword, partOfSpeech, body;
+};
+
+void PrintTo(const FieldSizeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FieldSizeTest : public testing::TestWithParam<FieldSizeCase> {};
+
+TEST_P(FieldSizeTest, LoadsWhole)
+{
+    const FieldSizeCase &c = GetParam();
+    const Fields sized{std::string(c.reading, 'm'), std::string(c.headword, 'h'),
+                       std::string(c.partOfSpeech, 'p'), std::string(c.body, 'b')};
+    const WordList list = parse("*n#after\r\nx\r\n*" + sized.yomi + "#" + sized.midashi + "@" + sized.hinshi +
+                                "\r\n" + sized.honbun + "\r\n*a#before\r\ny\r\n");
+    const std::vector<Fields> expected{{"a", "before", "", "y"}, sized, {"n", "after", "", "x"}};
+    EXPECT_EQ(fieldsOf(list), expected);
+    for (const Entry &e : list.entries())
+        EXPECT_EQ(e.sortKey, ToSortKey(ToKatakana(e.reading)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FieldSizeTest,
+    testing::Values(FieldSizeCase{"AllSmall", 1, 1, 1, 1}, FieldSizeCase{"ReadingOf254", 254, 1, 1, 1},
+                    FieldSizeCase{"ReadingOf255", 255, 1, 1, 1}, FieldSizeCase{"ReadingOf256", 256, 0, 0, 0},
+                    FieldSizeCase{"HeadwordOf255", 1, 255, 1, 1},
+                    FieldSizeCase{"HeadwordOf256", 1, 256, 1, 1},
+                    FieldSizeCase{"PartOfSpeechOf255", 1, 1, 255, 1},
+                    FieldSizeCase{"PartOfSpeechOf256", 1, 1, 256, 1},
+                    FieldSizeCase{"BodyJustUnder16MiB", 1, 1, 1, (std::size_t{1} << 24) - 1},
+                    FieldSizeCase{"BodyOf16MiB", 1, 1, 1, std::size_t{1} << 24}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // A copy of a list keeps the bytes its entries view, whatever happens to the original.
 TEST(Reader, CopyOutlivesTheOriginal)
 {

@@ -17,7 +17,7 @@ Entry entry(std::string key, std::string headword = {})
     return e;
 }
 
-std::vector<std::string> headwords(std::span<const Entry> entries)
+std::vector<std::string> headwords(const WordList::Entries &entries)
 {
     std::vector<std::string> out;
     for (const Entry &e : entries)

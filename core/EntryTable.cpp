@@ -1,0 +1,40 @@
+#include "core/EntryTable.h"
+
+#include "core/ByteBuffer.h"
+
+#include <cstdint>
+
+EntryRecord EntryRecord::Large(std::size_t index) noexcept
+{
+    EntryRecord record;
+    record.place_ = index | std::uint64_t{kLarge} << 40;
+    return record;
+}
+
+void EntryTable::reserve(std::size_t count)
+{
+    ReserveInHugePages(records_, count);
+}
+
+std::size_t EntryTable::addLarge(const EntryPlace &place)
+{
+    // The sort key is set once the keys stop moving.
+    const char *at = text_ + place.at;
+    Entry entry;
+    entry.reading = {at, place.reading};
+    entry.headword = {at + place.reading, place.headword};
+    entry.partOfSpeech = {at + place.reading + place.headword, place.partOfSpeech};
+    entry.body = {at + place.reading + place.headword + place.partOfSpeech, place.body};
+    for (std::string_view *field : {&entry.reading, &entry.headword, &entry.partOfSpeech, &entry.body})
+        if (field->empty())
+            *field = {};
+    records_.push_back(EntryRecord::Large(large_.size()));
+    large_.push_back(entry);
+    return large_.size() - 1;
+}
+
+void EntryTable::add(const Entry &entry)
+{
+    records_.push_back(EntryRecord::Large(large_.size()));
+    large_.push_back(entry);
+}
