@@ -89,15 +89,25 @@ if [ "${QUOLMA_SKIP_WINDOW:-}" != 1 ]; then
         "$1" build-windows/quolma.exe & program=$!
         for _ in $(seq 60); do xdotool search --name "クオルマ" >/dev/null 2>&1 && break; sleep 1; done
         sleep 3
-        # The main window takes the keyboard back from the dialog just closed.
+        main=$(xdotool search --name "クオルマ" | tail -1)
+        # The main window takes the keyboard back from the dialog just closed;
+        # a slow machine may take a while to show the next one.
         shortcut() {
-            xdotool windowactivate --sync "$(xdotool search --name "クオルマ" | tail -1)" 2>/dev/null || true
-            sleep 1; xdotool key --clearmodifiers "$1"; sleep 3
+            xdotool windowactivate --sync "$main" 2>/dev/null || true
+            sleep 1; xdotool key --clearmodifiers "$1"
         }
-        answer() { xdotool type --delay 20 "$1"; sleep 1; xdotool key Return; sleep 3; }
+        answer() {
+            for _ in $(seq 30); do [ "$(xdotool getactivewindow 2>/dev/null)" != "$main" ] && break; sleep 1; done
+            sleep 1; xdotool type --delay 20 "$1"; sleep 1; xdotool key Return
+            for _ in $(seq 30); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$main" ] && break; sleep 1; done
+            sleep 2
+        }
         shortcut ctrl+o; answer "$2"
         shortcut ctrl+l
-        if xdotool search --name "見出し語の一覧" >/dev/null 2>&1; then touch "$4.listed"; fi
+        for _ in $(seq 30); do
+            xdotool search --name "見出し語の一覧" >/dev/null 2>&1 && { touch "$4.listed"; break; }
+            sleep 1
+        done
         shortcut ctrl+shift+s; answer "$3"
         for _ in $(seq 30); do [ -s "$4" ] && break; sleep 1; done
         kill "$program" 2>/dev/null || true
