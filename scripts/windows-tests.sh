@@ -83,6 +83,12 @@ fi
 if [ "${QUOLMA_SKIP_WINDOW:-}" != 1 ]; then
     page="$work/window.html"
     unset WINEQT_QPA_PLATFORM
+    # Wine's desktop process belongs to the display it started on: none is
+    # left running from the tests before, nor started here before the display.
+    wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+    "$wineserver" -k 2>/dev/null || true
+    "$wineserver" -w 2>/dev/null || true
+    windowsName() { printf 'Z:%s' "${1//\//\\}"; }
     xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
         set -euo pipefail
         openbox >/dev/null 2>&1 &
@@ -112,8 +118,7 @@ if [ "${QUOLMA_SKIP_WINDOW:-}" != 1 ]; then
         for _ in $(seq 30); do [ -s "$4" ] && break; sleep 1; done
         kill "$program" 2>/dev/null || true
         "$5" -k 2>/dev/null || true
-    ' _ "$wine" "$("$wine" winepath -w "$root/examples/wordlist.txt")" "$("$wine" winepath -w "$page")" "$page" \
-        "$(command -v wineserver || echo /usr/lib/wine/wineserver)" || true
+    ' _ "$wine" "$(windowsName "$root/examples/wordlist.txt")" "$(windowsName "$page")" "$page" "$wineserver" || true
     if cmp -s "$work/linux.html" "$page"; then
         echo "quolma.exe: the window wrote the Linux build's page, byte for byte"
     else
