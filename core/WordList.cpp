@@ -54,14 +54,14 @@ template <typename Before>
 void SortCachedGroup(Ranked *first, Ranked *last, int shift, std::span<Ranked> scratch, const Before &before)
 {
     const std::size_t size = static_cast<std::size_t>(last - first);
-    const int bytes = shift / 8 + 1;
+    const std::size_t bytes = static_cast<std::size_t>(shift / 8 + 1);
     std::array<std::array<std::size_t, 256>, 8> counts{};
     for (const Ranked *r = first; r != last; ++r)
-        for (int b = 0; b < bytes; ++b)
+        for (std::size_t b = 0; b < bytes; ++b)
             ++counts[b][(r->prefix >> (8 * b)) & 0xFF];
     Ranked *from = first;
     Ranked *to = scratch.data();
-    for (int b = 0; b < bytes; ++b) {
+    for (std::size_t b = 0; b < bytes; ++b) {
         std::array<std::size_t, 256> &next = counts[b];
         if (std::ranges::find(next, size) != next.end())
             continue;

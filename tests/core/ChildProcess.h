@@ -5,7 +5,9 @@
 // touch the test runner.
 #include "core/FileError.h"
 
+#include <csignal>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +45,39 @@ inline std::string inChild(const std::function<std::string()> &work)
     if (!WIFEXITED(status))
         return "child died";
     return report;
+}
+
+// Runs `work` in a child that stops itself part-way and says so with a byte
+// on the descriptor it is given (an armed fault's stopSignal). Once it has,
+// runs `whileStopped`, sends the child `signal` and returns its wait status;
+// nothing when the child never stopped.
+inline std::optional<int> stopInChild(const std::function<void(int stopped)> &work, int signal,
+                                      const std::function<void()> &whileStopped = {})
+{
+    int stopped[2];
+    if (::pipe(stopped) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(stopped[0]);
+        try {
+            work(stopped[1]);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    ::close(stopped[1]);
+    char byte = 0;
+    const ssize_t got = ::read(stopped[0], &byte, 1);
+    ::close(stopped[0]);
+    if (whileStopped)
+        whileStopped();
+    ::kill(child, signal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (got != 1)
+        return std::nullopt;
+    return status;
 }
 
 inline constexpr uid_t kNobody = 65534;

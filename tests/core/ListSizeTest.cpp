@@ -144,10 +144,11 @@ TEST(EntryOrder, LongListsSortStablyByTheirBytes)
                 reading += "ab\xB1z"[random() % (most > 3 ? 2 : 4)];
             readings.push_back(reading);
         }
-        const WordList list = Read(EntryLines(count, [&](int k) { return readings[k - 1]; }), 0);
+        const WordList list =
+            Read(EntryLines(count, [&](int k) { return readings[static_cast<std::size_t>(k - 1)]; }), 0);
         std::vector<std::pair<std::string, int>> reference;
         for (int k = 0; k < count; ++k)
-            reference.emplace_back(readings[k], k + 1);
+            reference.emplace_back(readings[static_cast<std::size_t>(k)], k + 1);
         std::ranges::sort(reference, [](const auto &a, const auto &b) {
             const int order = std::string_view(a.first).compare(b.first);
             return order != 0 ? order < 0 : a.second < b.second;
@@ -174,7 +175,8 @@ TEST(Utf16Decoder, AnySplitGivesTheWhole)
     for (bool odd : {false, true}) {
         const std::string input = odd ? bytes + "\x41" : bytes;
         const std::string whole = Utf16ToUtf8(input, false);
-        for (std::size_t piece : {1, 2, 3, 5, 64}) {
+        for (std::size_t piece :
+             {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{64}}) {
             Utf16Decoder decoder(false);
             std::string out;
             for (std::size_t at = 0; at < input.size(); at += piece) {

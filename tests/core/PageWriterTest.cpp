@@ -169,28 +169,29 @@ TEST_P(LongPageTest, FileHoldsTheWholePage)
     WritePage(dir / "page.html", list, tags(true), {.kanaIndex = true});
     const std::string page = PageHtml(list, tags(true), {.kanaIndex = true});
     EXPECT_EQ(readBytes(dir / "page.html"), page);
-    if (GetParam().otherName)
+    if (GetParam().otherName) {
         EXPECT_EQ(readBytes(dir / GetParam().otherName), page);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, LongPageTest,
-    testing::Values(LongPageCase{"NewFile", [](const TempDir &) {}, nullptr},
-                    LongPageCase{
-                        "ReplacesALongerPage",
-                        [](const TempDir &d) { writeBytes(d / "page.html", std::string(5 << 20, 'o')); },
-                        nullptr}
+const LongPageCase kLongPageCases[] = {
+    {"NewFile", [](const TempDir &) {}, nullptr},
+    {"ReplacesALongerPage", [](const TempDir &d) { writeBytes(d / "page.html", std::string(5 << 20, 'o')); },
+     nullptr},
 #ifndef _WIN32
-                    ,
-                    LongPageCase{"InPlaceUnderTwoNames",
-                                 [](const TempDir &d) {
-                                     writeBytes(d / "page.html", std::string(5 << 20, 'o'));
-                                     std::filesystem::create_hard_link(d / "page.html", d / "other.html");
-                                 },
-                                 "other.html"}
+    {"InPlaceUnderTwoNames",
+     [](const TempDir &d) {
+         writeBytes(d / "page.html", std::string(5 << 20, 'o'));
+         std::filesystem::create_hard_link(d / "page.html", d / "other.html");
+     },
+     "other.html"},
 #endif
-                    ),
-    [](const testing::TestParamInfo<LongPageCase> &info) { return std::string(info.param.name); });
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, LongPageTest, testing::ValuesIn(kLongPageCases),
+                         [](const testing::TestParamInfo<LongPageCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(WritePage, KeepsPermissionsOfTheFileItReplaces)
 {

@@ -365,27 +365,14 @@ TEST_P(KilledWriterTest, LeavesNothingBehind)
     if (GetParam().earlierPage)
         writeBytes(page(), kEarlier);
     const std::size_t before = dir_.countEntries();
-    int stopped[2];
-    ASSERT_EQ(::pipe(stopped), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(stopped[0]);
-        seam::arm({{.call = Call::Writev, .passFirst = 1, .stopSignal = stopped[1]}});
-        try {
+    const std::optional<int> status = stopInChild(
+        [this](int stopped) {
+            seam::arm({{.call = Call::Writev, .passFirst = 1, .stopSignal = stopped}});
             WritePage(page(), words_, TagSettings{});
-        } catch (...) {
-        }
-        ::_exit(0);
-    }
-    ::close(stopped[1]);
-    char byte = 0;
-    const ssize_t got = ::read(stopped[0], &byte, 1);
-    ::close(stopped[0]);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_EQ(got, 1) << "the writer never reached its second gather write";
-    EXPECT_TRUE(WIFSIGNALED(status));
+        },
+        SIGKILL);
+    ASSERT_TRUE(status.has_value()) << "the writer never reached its second gather write";
+    EXPECT_TRUE(WIFSIGNALED(*status));
     EXPECT_EQ(dir_.countEntries(), before);
     if (GetParam().earlierPage) {
         EXPECT_EQ(readBytes(page()), kEarlier);

@@ -43,29 +43,14 @@ class WorkFileTest : public testing::Test {
     // the page, its work file made; then sends `signal`. Its wait status.
     int writeAndStop(int signal)
     {
-        int stopped[2];
-        if (::pipe(stopped) != 0)
-            return -1;
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(stopped[0]);
-            seam::arm({{.call = Call::CreateUnnamed, .error = EOPNOTSUPP},
-                       {.call = Call::Writev, .passFirst = 1, .stopSignal = stopped[1]}});
-            try {
-                WritePage(page(), words_, TagSettings{});
-            } catch (...) {
-            }
-            ::_exit(0);
-        }
-        ::close(stopped[1]);
-        char byte = 0;
-        const ssize_t got = ::read(stopped[0], &byte, 1);
-        ::close(stopped[0]);
-        leftWhileWriting_ = workFiles(dir_.path()).size();
-        ::kill(child, signal);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return got == 1 ? status : -1;
+        return stopInChild(
+                   [this](int stopped) {
+                       seam::arm({{.call = Call::CreateUnnamed, .error = EOPNOTSUPP},
+                                  {.call = Call::Writev, .passFirst = 1, .stopSignal = stopped}});
+                       WritePage(page(), words_, TagSettings{});
+                   },
+                   signal, [this] { leftWhileWriting_ = workFiles(dir_.path()).size(); })
+            .value_or(-1);
     }
 
     TempDir dir_;
