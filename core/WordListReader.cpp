@@ -275,7 +275,16 @@ std::size_t Loader::entriesEnd(std::size_t from, std::size_t end) const
     std::size_t entriesLeft = limit_ - slot_;
     const std::size_t firstLine =
         skipLF_ && lineStart_ < end && data[lineStart_] == '\n' ? lineStart_ + 1 : lineStart_;
-    for (std::size_t p = firstLine; p < end;) {
+    std::size_t p = firstLine;
+    // The line not yet taken has no line end before `from`, so only its first
+    // byte there can open an entry: a long line arriving in many small pieces
+    // is looked at once, not again with every piece.
+    if (p < from) {
+        if (data[p] == '*' && entriesLeft-- == 0)
+            return from;
+        p = from;
+    }
+    while (p < end) {
         const void *star = std::memchr(data + p, '*', end - p);
         if (!star)
             break;
