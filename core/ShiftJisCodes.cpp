@@ -2,28 +2,42 @@
 
 #include "core/ShiftJisTable.h"
 
-#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <span>
-#include <vector>
 
 namespace {
 
-std::span<const ShiftJisCode> Codes()
-{
-    return {kShiftJisCodes, kShiftJisCodeCount};
-}
+// Both ways as flat tables, 128 KiB each, filled on first use: a lookup is
+// one read, where a search of the sorted table took a dozen, and a UTF-8
+// list's readings take one per character.
+struct Tables {
+    std::array<std::uint16_t, 0x10000> codeOf{}; // by character; 0 for none
+    std::array<char16_t, 0x10000> characterOf{}; // by code; 0 for none
 
-// Every code that is read as a character, by code, for the way back.
-const std::vector<ShiftJisCode> &ByCode()
+    Tables()
+    {
+        for (const ShiftJisCode &c : std::span(kShiftJisCodes, kShiftJisCodeCount)) {
+            if (codeOf[c.character] == 0) // the lowest code of a character held twice
+                codeOf[c.character] = c.code;
+            characterOf[c.code] = c.character;
+        }
+        // Characters of their own read as another's code, and codes read as a
+        // character that is written with another code: each only where the
+        // main table says nothing.
+        for (const ShiftJisCode &c : std::span(kShiftJisAlternatives, kShiftJisAlternativeCount))
+            if (codeOf[c.character] == 0)
+                codeOf[c.character] = c.code;
+        for (const ShiftJisCode &c : std::span(kShiftJisReadOnlyCodes, kShiftJisReadOnlyCodeCount))
+            if (characterOf[c.code] == 0)
+                characterOf[c.code] = c.character;
+    }
+};
+
+const Tables &TheTables()
 {
-    static const std::vector<ShiftJisCode> byCode = [] {
-        std::vector<ShiftJisCode> table(Codes().begin(), Codes().end());
-        table.insert(table.end(), kShiftJisReadOnlyCodes,
-                     kShiftJisReadOnlyCodes + kShiftJisReadOnlyCodeCount);
-        std::ranges::sort(table, {}, &ShiftJisCode::code);
-        return table;
-    }();
-    return byCode;
+    static const Tables tables;
+    return tables;
 }
 
 } // namespace
@@ -34,21 +48,14 @@ unsigned ShiftJisCodeOf(char32_t character)
         return character;
     if (character > 0xFFFF)
         return 0;
-    const auto found =
-        std::ranges::lower_bound(Codes(), static_cast<char16_t>(character), {}, &ShiftJisCode::character);
-    if (found != Codes().end() && found->character == character)
-        return found->code;
-    for (const ShiftJisCode &alternative : std::span(kShiftJisAlternatives, kShiftJisAlternativeCount))
-        if (alternative.character == character)
-            return alternative.code;
-    return 0;
+    return TheTables().codeOf[character];
 }
 
 char32_t ShiftJisCharacterOf(unsigned code)
 {
     if (code < 0x80)
         return code;
-    const auto &table = ByCode();
-    const auto found = std::ranges::lower_bound(table, code, {}, &ShiftJisCode::code);
-    return found != table.end() && found->code == code ? found->character : char32_t{0};
+    if (code > 0xFFFF)
+        return 0;
+    return TheTables().characterOf[code];
 }
