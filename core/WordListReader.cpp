@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +26,10 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -54,32 +59,46 @@ struct LineFields {
     std::array<std::size_t, kFieldCount> size{};
 };
 
-// Finds the next place of one byte in an input that arrives in pieces, looking
-// at every byte at most once however the lines and the pieces fall.
-class ByteFinder {
-  public:
-    explicit ByteFinder(char byte) : byte_(byte) {}
+// The first CR or LF in data[from, end), or `end`: one pass for both bytes,
+// sixteen at a time where the processor compares that many at once.
+std::size_t FirstLineEnd(const char *data, std::size_t from, std::size_t end) noexcept
+{
+    std::size_t p = from;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; p + 16 <= end; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + p));
+        const int hits =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+        if (hits != 0)
+            return p + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(hits)));
+    }
+#endif
+    for (; p < end; ++p)
+        if (data[p] == '\r' || data[p] == '\n')
+            return p;
+    return end;
+}
 
-    // The first `byte` at or after `from` in data[0, end), or `end`.
+// Finds the next line end in an input that arrives in pieces, looking at
+// every byte at most once however the lines and the pieces fall.
+class LineEndFinder {
+  public:
+    // The first CR or LF at or after `from` in data[0, end), or `end`.
     std::size_t next(const char *data, std::size_t from, std::size_t end)
     {
         if (hit_ < searched_ && hit_ >= from)
             return hit_;
         const std::size_t start = std::max(from, searched_);
-        if (start < end)
-            if (const void *hit = std::memchr(data + start, byte_, end - start)) {
-                hit_ = static_cast<std::size_t>(static_cast<const char *>(hit) - data);
-                searched_ = hit_ + 1;
-                return hit_;
-            }
-        hit_ = searched_ = end; // none up to `end`
-        return end;
+        hit_ = FirstLineEnd(data, start, end);
+        searched_ = hit_ < end ? hit_ + 1 : end;
+        return hit_;
     }
 
   private:
-    char byte_;
     std::size_t hit_ = 0;      // the last place found, when below searched_
-    std::size_t searched_ = 0; // no `byte` stands in [from, searched_) but at hit_
+    std::size_t searched_ = 0; // no line end stands in [from, searched_) but at hit_
 };
 
 // The bytes a loaded list's fields view: the input, with every field moved
@@ -162,8 +181,7 @@ class Loader {
     std::size_t scanned_ = 0;   // bytes of input whose lines have been taken
     std::size_t lineStart_ = 0; // the line not yet complete
     std::size_t kept_ = 0;      // end of the lines moved down
-    ByteFinder cr_{'\r'};
-    ByteFinder lf_{'\n'};
+    LineEndFinder lineEnds_;
     bool skipLF_ = false; // the last line ended at CR: an LF right after belongs to it
     bool ended_ = false;
     bool tooMany_ = false; // an entry line came past the limit
@@ -340,8 +358,7 @@ void Loader::takeLines()
         }
         if (lineStart_ == scanned_ || pastTheLimit(lineStart_))
             return;
-        const std::size_t lineEnd =
-            std::min(cr_.next(data, lineStart_, scanned_), lf_.next(data, lineStart_, scanned_));
+        const std::size_t lineEnd = lineEnds_.next(data, lineStart_, scanned_);
         if (lineEnd == scanned_)
             return; // the line goes on in bytes still to come
         takeLine(lineStart_, lineEnd);
