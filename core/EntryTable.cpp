@@ -21,13 +21,10 @@ std::size_t EntryTable::addLarge(const EntryPlace &place)
     // The sort key is set once the keys stop moving.
     const char *at = text_ + place.at;
     Entry entry;
-    entry.reading = {at, place.reading};
-    entry.headword = {at + place.reading, place.headword};
-    entry.partOfSpeech = {at + place.reading + place.headword, place.partOfSpeech};
-    entry.body = {at + place.reading + place.headword + place.partOfSpeech, place.body};
-    for (std::string_view *field : {&entry.reading, &entry.headword, &entry.partOfSpeech, &entry.body})
-        if (field->empty())
-            *field = {};
+    entry.reading = FieldView(at, place.reading);
+    entry.headword = FieldView(at + place.reading, place.headword);
+    entry.partOfSpeech = FieldView(at + place.reading + place.headword, place.partOfSpeech);
+    entry.body = FieldView(at + place.reading + place.headword + place.partOfSpeech, place.body);
     records_.push_back(EntryRecord::Large(large_.size()));
     large_.push_back(entry);
     return large_.size() - 1;

@@ -20,6 +20,12 @@ struct Entry {
     friend bool operator==(const Entry &, const Entry &) = default;
 };
 
+// The `size` bytes at `at`; an empty field views nothing, wherever it stood.
+inline std::string_view FieldView(const char *at, std::size_t size) noexcept
+{
+    return size == 0 ? std::string_view() : std::string_view(at, size);
+}
+
 // Where a loaded entry's bytes stand: its reading, headword and part of
 // speech one after another from `at` in the list's text, its body right after
 // them, and its sort key at `keyAt` in the list's keys.
@@ -67,15 +73,18 @@ class EntryRecord {
         const std::size_t partOfSpeech = place_ >> 56;
         const std::size_t body = sizes_ & kBodyMask;
         Entry entry;
-        entry.reading = View(at, reading);
-        entry.headword = View(at + reading, headword);
-        entry.partOfSpeech = View(at + reading + headword, partOfSpeech);
-        entry.body = View(at + reading + headword + partOfSpeech, body);
+        entry.reading = FieldView(at, reading);
+        entry.headword = FieldView(at + reading, headword);
+        entry.partOfSpeech = FieldView(at + reading + headword, partOfSpeech);
+        entry.body = FieldView(at + reading + headword + partOfSpeech, body);
         entry.sortKey = sortKey(keys);
         return entry;
     }
 
-    std::string_view sortKey(const char *keys) const noexcept { return View(keys + keyAt_, sizes_ >> 24); }
+    std::string_view sortKey(const char *keys) const noexcept
+    {
+        return FieldView(keys + keyAt_, sizes_ >> 24);
+    }
 
   private:
     static constexpr std::uint64_t kAtMask = (std::uint64_t{1} << 40) - 1;
@@ -83,11 +92,6 @@ class EntryRecord {
     static constexpr std::size_t kLarge = 0xFF;
 
     std::size_t readingSize() const noexcept { return (place_ >> 40) & 0xFF; }
-    // An empty field views nothing, wherever it stood.
-    static std::string_view View(const char *at, std::size_t size) noexcept
-    {
-        return size == 0 ? std::string_view() : std::string_view(at, size);
-    }
 
     std::uint64_t place_ = 0; // at (40 bits), then the sizes of reading, headword, part of speech (8 each)
     std::uint32_t keyAt_ = 0;

@@ -81,26 +81,6 @@ std::size_t FirstLineEnd(const char *data, std::size_t from, std::size_t end) no
     return end;
 }
 
-// Finds the next line end in an input that arrives in pieces, looking at
-// every byte at most once however the lines and the pieces fall.
-class LineEndFinder {
-  public:
-    // The first CR or LF at or after `from` in data[0, end), or `end`.
-    std::size_t next(const char *data, std::size_t from, std::size_t end)
-    {
-        if (hit_ < searched_ && hit_ >= from)
-            return hit_;
-        const std::size_t start = std::max(from, searched_);
-        hit_ = FirstLineEnd(data, start, end);
-        searched_ = hit_ < end ? hit_ + 1 : end;
-        return hit_;
-    }
-
-  private:
-    std::size_t hit_ = 0;      // the last place found, when below searched_
-    std::size_t searched_ = 0; // no line end stands in [from, searched_) but at hit_
-};
-
 // The bytes a loaded list's fields view: the input, with every field moved
 // down into one slice, and the readings' sort keys and order keys.
 struct LoadedBytes {
@@ -176,13 +156,13 @@ class Loader {
     TextEncoding encoding() const;
 
     ByteBuffer buffer_;
-    std::size_t expected_ = 0;  // a file's size and one byte, or 0 when unknown
-    std::size_t filled_ = 0;    // bytes of input in the buffer
-    std::size_t scanned_ = 0;   // bytes of input whose lines have been taken
-    std::size_t lineStart_ = 0; // the line not yet complete
-    std::size_t kept_ = 0;      // end of the lines moved down
-    LineEndFinder lineEnds_;
-    bool skipLF_ = false; // the last line ended at CR: an LF right after belongs to it
+    std::size_t expected_ = 0;        // a file's size and one byte, or 0 when unknown
+    std::size_t filled_ = 0;          // bytes of input in the buffer
+    std::size_t scanned_ = 0;         // bytes of input whose lines have been taken
+    std::size_t lineStart_ = 0;       // the line not yet complete
+    std::size_t kept_ = 0;            // end of the lines moved down
+    std::size_t lineEndSearched_ = 0; // no CR or LF stands in [lineStart_, lineEndSearched_)
+    bool skipLF_ = false;             // the last line ended at CR: an LF right after belongs to it
     bool ended_ = false;
     bool tooMany_ = false; // an entry line came past the limit
 
@@ -358,7 +338,9 @@ void Loader::takeLines()
         }
         if (lineStart_ == scanned_ || pastTheLimit(lineStart_))
             return;
-        const std::size_t lineEnd = lineEnds_.next(data, lineStart_, scanned_);
+        // Bytes of a line already searched while it was arriving are not searched again.
+        const std::size_t lineEnd = FirstLineEnd(data, std::max(lineStart_, lineEndSearched_), scanned_);
+        lineEndSearched_ = lineEnd;
         if (lineEnd == scanned_)
             return; // the line goes on in bytes still to come
         takeLine(lineStart_, lineEnd);
@@ -558,9 +540,7 @@ WordList Loader::finish(WordListSource source)
     std::vector<Span>().swap(slots_);
     bytes->input = std::move(buffer_);
 
-    const auto view = [](const char *base, const Span &span) {
-        return span.size == 0 ? std::string_view() : std::string_view(base + span.at, span.size);
-    };
+    const auto view = [](const char *base, const Span &span) { return FieldView(base + span.at, span.size); };
     table.setKeys(derived.data());
     for (const auto &[index, key] : largeKeys)
         table.largeEntry(index).sortKey = view(derived.data(), key);
