@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/WordList.h"
+#include "core/list/WordList.h"
 
 #include <QByteArray>
 

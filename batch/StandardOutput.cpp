@@ -3,7 +3,7 @@
 #include "batch/StandardStreams.h"
 
 #include "core/FileError.h"
-#include "core/SafeFile.h"
+#include "core/files/SafeFile.h"
 
 #include <cerrno>
 #include <cstdio>

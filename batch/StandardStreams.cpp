@@ -1,7 +1,7 @@
 #include "batch/StandardStreams.h"
 
 #ifdef _WIN32
-#include "core/FileIdentity.h"
+#include "core/files/FileIdentity.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 
 #include "batch/StandardStreams.h"
 #include "core/FileError.h"
-#include "core/WordListReader.h"
+#include "core/list/WordListReader.h"
 #include "text/FilePath.h"
 
 std::filesystem::path WordListFile(const QString &wordList)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/TextEncoding.h"
-#include "core/WordList.h"
-#include "core/WordListReader.h"
+#include "core/encoding/TextEncoding.h"
+#include "core/list/WordList.h"
+#include "core/list/WordListReader.h"
 
 #include <QString>
 

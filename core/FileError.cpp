@@ -1,6 +1,6 @@
 #include "core/FileError.h"
 
-#include "core/ShownName.h"
+#include "core/files/ShownName.h"
 
 #include <cerrno>
 #include <system_error>

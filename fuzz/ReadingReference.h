@@ -4,7 +4,7 @@
 // rows as they are told: the fuzzer and the tests hold the program's fast,
 // table-driven pass to this.
 
-#include "core/ShiftJis.h"
+#include "core/encoding/ShiftJis.h"
 
 #include <algorithm>
 #include <string>

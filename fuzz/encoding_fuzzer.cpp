@@ -5,10 +5,10 @@
 
 #include "FuzzCheck.h"
 
-#include "core/ShiftJisTable.h"
-#include "core/TextEncoding.h"
-#include "core/Utf8Readings.h"
-#include "core/WordListReader.h"
+#include "core/encoding/ShiftJisTable.h"
+#include "core/encoding/TextEncoding.h"
+#include "core/reading/Utf8Readings.h"
+#include "core/list/WordListReader.h"
 
 #include <cstddef>
 #include <cstdint>

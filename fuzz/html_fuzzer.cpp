@@ -12,9 +12,9 @@
 #include "FuzzCheck.h"
 #include "TempDir.h"
 
-#include "core/PageWriter.h"
+#include "core/page/PageWriter.h"
 #include "core/Version.h"
-#include "core/WordListReader.h"
+#include "core/list/WordListReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "TempDir.h"
 
 #include "core/FileError.h"
-#include "core/WordListReader.h"
+#include "core/list/WordListReader.h"
 
 #include <algorithm>
 #include <csignal>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TagSettings.h"
+#include "core/page/TagSettings.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/TagSettings.h"
-#include "core/TextEncoding.h"
+#include "core/page/TagSettings.h"
+#include "core/encoding/TextEncoding.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TextEncoding.h"
+#include "core/encoding/TextEncoding.h"
 #include "session/PageTagTexts.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "session/WordListSession.h"
 
-#include "core/UnfinishedText.h"
-#include "core/WordListReader.h"
+#include "core/list/UnfinishedText.h"
+#include "core/list/WordListReader.h"
 #include "session/PagePipeline.h"
 #include "session/WordListWatcher.h"
 #include "text/FilePath.h"

@@ -1,6 +1,6 @@
 #include "text/FilePath.h"
 
-#include "core/TextEncoding.h"
+#include "core/encoding/TextEncoding.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "text/SjisText.h"
 
-#include "core/ShiftJis.h"
-#include "core/ShiftJisCodes.h"
+#include "core/encoding/ShiftJis.h"
+#include "core/encoding/ShiftJisCodes.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "ui/HeadwordListModel.h"
 
-#include "core/ShiftJis.h"
+#include "core/encoding/ShiftJis.h"
 #include "text/SjisText.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/TextEncoding.h"
-#include "core/WordList.h"
+#include "core/encoding/TextEncoding.h"
+#include "core/list/WordList.h"
 
 #include <QAbstractTableModel>
 

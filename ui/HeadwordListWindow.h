@@ -4,8 +4,8 @@
 
 #include <span>
 
-#include "core/TextEncoding.h"
-#include "core/WordList.h"
+#include "core/encoding/TextEncoding.h"
+#include "core/list/WordList.h"
 
 class HeadwordListModel;
 class QTableView;

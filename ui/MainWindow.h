@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/WordList.h"
+#include "core/list/WordList.h"
 #include "session/RememberedSettings.h"
 #include "session/WordListSession.h"
 

@@ -3,7 +3,7 @@
 // let write, not a user the folder's default ACL names. Where they cannot be
 // carried over, the page is written in place and keeps its own.
 #include "core/FileError.h"
-#include "core/PageWriter.h"
+#include "core/page/PageWriter.h"
 
 #include "ChildProcess.h"
 #include "Kept.h"

@@ -1,6 +1,6 @@
 // The word list in examples/ and the page beside it must never drift apart.
-#include "core/PageWriter.h"
-#include "core/WordListReader.h"
+#include "core/page/PageWriter.h"
+#include "core/list/WordListReader.h"
 
 #include "TempDir.h"
 

@@ -3,7 +3,7 @@
 // planted by other users. Each case runs in child processes, as an ordinary
 // user where that matters; the cases need root to stage and skip without it.
 #include "core/FileError.h"
-#include "core/PageWriter.h"
+#include "core/page/PageWriter.h"
 
 #include "ChildProcess.h"
 #include "Kept.h"

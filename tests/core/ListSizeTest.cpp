@@ -1,8 +1,8 @@
 // Lists of any size: the entry limit as the user chooses it, the order past
 // 100 entries, and UTF-16 turned into UTF-8 piece by piece.
-#include "core/TextEncoding.h"
-#include "core/WordList.h"
-#include "core/WordListReader.h"
+#include "core/encoding/TextEncoding.h"
+#include "core/list/WordList.h"
+#include "core/list/WordListReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Loads a small word list made for a test, the way the program itself gets its entries.
-#include "core/WordListReader.h"
+#include "core/list/WordListReader.h"
 
 #include "TempDir.h"
 

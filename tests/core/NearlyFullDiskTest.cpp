@@ -5,7 +5,7 @@
 // touched. Each case mounts a small image in a mount namespace of its own,
 // as root, and skips where that cannot be done.
 #include "core/FileError.h"
-#include "core/PageWriter.h"
+#include "core/page/PageWriter.h"
 
 #include "ChildProcess.h"
 #include "Kept.h"

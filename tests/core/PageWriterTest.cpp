@@ -1,4 +1,4 @@
-#include "core/PageWriter.h"
+#include "core/page/PageWriter.h"
 #include "core/Version.h"
 
 #include "Kept.h"

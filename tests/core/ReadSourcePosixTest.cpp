@@ -2,7 +2,7 @@
 // devices and sockets, which may never end, are refused; a pipe whose writer
 // never comes gives up within seconds; and running out of memory is reported.
 #include "core/FileError.h"
-#include "core/WordListReader.h"
+#include "core/list/WordListReader.h"
 
 #include "ChildProcess.h"
 

@@ -1,4 +1,4 @@
-#include "core/ReadingForms.h"
+#include "core/reading/ReadingForms.h"
 
 #include "Sjis.h"
 #include "fuzz/ReadingReference.h"

@@ -1,7 +1,7 @@
 // Page names that lead elsewhere or run long: links are written through and
 // stay links, loops are refused, and any valid name can be written.
 #include "core/FileError.h"
-#include "core/PageWriter.h"
+#include "core/page/PageWriter.h"
 
 #include "LoadedWords.h"
 

@@ -2,7 +2,7 @@
 // the order that makes a replace survive a power cut, every error branch, and
 // a process killed in mid-write.
 #include "core/FileError.h"
-#include "core/PageWriter.h"
+#include "core/page/PageWriter.h"
 
 #include "ChildProcess.h"
 #include "LoadedWords.h"

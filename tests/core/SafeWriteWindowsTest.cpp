@@ -2,8 +2,8 @@
 // written in place under a lock, one it holds locked is left alone, and
 // Japanese names open and write. Runs as a Windows program under Wine.
 #include "core/FileError.h"
-#include "core/FileIdentity.h"
-#include "core/SafeFile.h"
+#include "core/files/FileIdentity.h"
+#include "core/files/SafeFile.h"
 
 #include "TempDir.h"
 

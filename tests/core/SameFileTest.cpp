@@ -1,6 +1,6 @@
 // The page may never be written over the word list it was made from, however
 // the user spells its name: files are compared, not names or contents.
-#include "core/WordListReader.h"
+#include "core/list/WordListReader.h"
 
 #include "TempDir.h"
 

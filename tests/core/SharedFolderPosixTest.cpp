@@ -4,7 +4,7 @@
 // Each case is staged as root and written in a child, as root or as an
 // ordinary user; the cases skip without root.
 #include "core/FileError.h"
-#include "core/PageWriter.h"
+#include "core/page/PageWriter.h"
 
 #include "ChildProcess.h"
 #include "Kept.h"

@@ -1,6 +1,6 @@
 // The one Shift_JIS conversion every layer and every system uses.
-#include "core/ShiftJisCodes.h"
-#include "core/ShiftJisTable.h"
+#include "core/encoding/ShiftJisCodes.h"
+#include "core/encoding/ShiftJisTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // File names in messages: any bytes can be shown, and two different names
 // never look the same.
-#include "core/ShownName.h"
+#include "core/files/ShownName.h"
 #include "core/FileError.h"
 
 #include <gtest/gtest.h>

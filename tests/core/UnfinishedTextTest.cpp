@@ -1,5 +1,5 @@
 // Telling a UTF-8 word list caught part-way through a save from a finished one.
-#include "core/UnfinishedText.h"
+#include "core/list/UnfinishedText.h"
 
 #include <gtest/gtest.h>
 

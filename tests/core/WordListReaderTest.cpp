@@ -1,6 +1,6 @@
-#include "core/WordListReader.h"
+#include "core/list/WordListReader.h"
 #include "core/FileError.h"
-#include "core/ReadingForms.h"
+#include "core/reading/ReadingForms.h"
 
 #include "Sjis.h"
 

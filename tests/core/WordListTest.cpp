@@ -1,4 +1,4 @@
-#include "core/WordList.h"
+#include "core/list/WordList.h"
 
 #include "Kept.h"
 #include "Sjis.h"

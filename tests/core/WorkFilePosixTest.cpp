@@ -3,7 +3,7 @@
 // outright leaves it for the next writer in the folder to remove, which never
 // touches a work file a running writer holds or another user's.
 #include "core/FileError.h"
-#include "core/PageWriter.h"
+#include "core/page/PageWriter.h"
 
 #include "ChildProcess.h"
 #include "LoadedWords.h"

@@ -1,7 +1,7 @@
 // The page pipeline's pieces that both programs share: the tags as text and
 // their one conversion, and the wording of failures for each reader.
 #include "core/FileError.h"
-#include "core/TagSettings.h"
+#include "core/page/TagSettings.h"
 #include "session/Failure.h"
 #include "session/PageTagTexts.h"
 #include "text/SjisText.h"

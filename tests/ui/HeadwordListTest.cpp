@@ -2,7 +2,7 @@
 #include "WindowControls.h"
 #include "WordListFile.h"
 
-#include "core/WordListReader.h"
+#include "core/list/WordListReader.h"
 #include "ui/HeadwordListWindow.h"
 #include "ui/MainWindow.h"
 

@@ -1,0 +1,37 @@
+#include "core/list/EntryTable.h"
+
+#include "core/list/ByteBuffer.h"
+
+#include <cstdint>
+
+EntryRecord EntryRecord::Large(std::size_t index) noexcept
+{
+    EntryRecord record;
+    record.place_ = index | std::uint64_t{kLarge} << 40;
+    return record;
+}
+
+void EntryTable::reserve(std::size_t count)
+{
+    ReserveInHugePages(records_, count);
+}
+
+std::size_t EntryTable::addLarge(const EntryPlace &place)
+{
+    // The sort key is set once the keys stop moving.
+    const char *at = text_ + place.at;
+    Entry entry;
+    entry.reading = FieldView(at, place.reading);
+    entry.headword = FieldView(at + place.reading, place.headword);
+    entry.partOfSpeech = FieldView(at + place.reading + place.headword, place.partOfSpeech);
+    entry.body = FieldView(at + place.reading + place.headword + place.partOfSpeech, place.body);
+    records_.push_back(EntryRecord::Large(large_.size()));
+    large_.push_back(entry);
+    return large_.size() - 1;
+}
+
+void EntryTable::add(const Entry &entry)
+{
+    records_.push_back(EntryRecord::Large(large_.size()));
+    large_.push_back(entry);
+}

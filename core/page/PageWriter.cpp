@@ -1,0 +1,331 @@
+#include "core/page/PageWriter.h"
+
+#include "core/page/KanaRows.h"
+#include "core/files/SafeFile.h"
+#include "core/Version.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kNewLine = "\r\n";
+constexpr std::string_view kGenerator =
+    "<META NAME=\"GENERATOR\" CONTENT=\"KORVANE SOFT TEXT-HTML Converter Quolma " QUOLMA_VERSION_TEXT "\">";
+// A Shift_JIS page declares nothing, as it always has; a UTF-8 page says so first thing in its head.
+constexpr std::string_view kShiftJisHead[] = {"<HTML>", "<HEAD>", kGenerator, "</HEAD>", "<BODY>"};
+constexpr std::string_view kUtf8Head[] = {"<HTML>",   "<HEAD>",  "<META charset=\"UTF-8\">",
+                                          kGenerator, "</HEAD>", "<BODY>"};
+constexpr std::string_view kTail[] = {"</BODY>", "</HTML>"};
+
+// The brackets around a part of speech, 〔 and 〕.
+struct Brackets {
+    std::string_view open;
+    std::string_view close;
+};
+constexpr Brackets kShiftJisBrackets{"\x81\x6B", "\x81\x6C"};
+constexpr Brackets kUtf8Brackets{"\xE3\x80\x94", "\xE3\x80\x95"};
+constexpr std::string_view kBreak = "<BR>";
+constexpr std::string_view kParagraph = "<P>";
+
+// The index's mark-up: a line of links at the top, and a heading before each row.
+constexpr std::string_view kLinkOpen = "<A HREF=\"#";
+constexpr std::string_view kLinkMiddle = "\">";
+constexpr std::string_view kLinkClose = "</A>";
+constexpr std::string_view kLinkGap = " ";
+constexpr std::string_view kHeadingOpen = "<H2>";
+constexpr std::string_view kAnchorOpen = "<A NAME=\"";
+constexpr std::string_view kHeadingClose = "</H2>";
+
+// The line of links to the rows present, in the order the page meets them.
+template <typename Out, typename Entries>
+void EmitIndexLine(Out &out, const Entries &entries, TextEncoding encoding)
+{
+    std::array<bool, static_cast<std::size_t>(KanaRow::Other) + 1> linked{};
+    bool first = true;
+    for (const Entry &entry : entries) {
+        const KanaRow row = KanaRowOfEntry(entry, encoding);
+        if (std::exchange(linked[static_cast<std::size_t>(row)], true))
+            continue;
+        if (!std::exchange(first, false))
+            out(kLinkGap);
+        out(kLinkOpen);
+        out(KanaRowAnchor(row));
+        out(kLinkMiddle);
+        out(KanaRowLabel(row, encoding));
+        out(kLinkClose);
+    }
+    if (!first) {
+        out(kParagraph);
+        out(kNewLine);
+    }
+}
+
+// A row's heading, carrying its anchor the first time the row comes (only
+// "everything else" may come twice: before the kana and after them).
+template <typename Out> void EmitHeading(Out &out, KanaRow row, bool anchored, TextEncoding encoding)
+{
+    out(kHeadingOpen);
+    if (anchored) {
+        out(kAnchorOpen);
+        out(KanaRowAnchor(row));
+        out(kLinkMiddle);
+        out(KanaRowLabel(row, encoding));
+        out(kLinkClose);
+    } else {
+        out(KanaRowLabel(row, encoding));
+    }
+    out(kHeadingClose);
+    out(kNewLine);
+}
+
+// In sorted order an entry's bytes lie anywhere in the word list: asking for
+// those of an entry a few places ahead means copying them seldom waits.
+constexpr std::size_t kPrefetchAhead = 16;
+
+void Prefetch([[maybe_unused]] const Entry &entry)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(entry.reading.data());
+    __builtin_prefetch(entry.headword.data());
+    __builtin_prefetch(entry.body.data());
+    if (entry.body.size() > 64)
+        __builtin_prefetch(entry.body.data() + 64);
+#endif
+}
+
+// Emits the page piece by piece to `out(std::string_view)`, so that large
+// bodies go out as they stand, never copied into one document first. The
+// pieces are views into the entries, the tags and the constants above.
+// `entries` is a span of entries or a list's entries, made as they are read.
+// A pass that only measures the pieces (ReadsBytes false) asks for no bytes
+// ahead: it never reads them.
+template <bool ReadsBytes = true, typename Out, typename Entries>
+void EmitPage(Out &&out, const Entries &entries, const TagSettings &tags, TextEncoding encoding,
+              const PageOptions &options)
+{
+    const bool utf8 = encoding != TextEncoding::ShiftJis;
+    const std::span<const std::string_view> head = utf8 ? std::span<const std::string_view>(kUtf8Head)
+                                                        : std::span<const std::string_view>(kShiftJisHead);
+    const Brackets &brackets = utf8 ? kUtf8Brackets : kShiftJisBrackets;
+    for (std::string_view line : head) {
+        out(line);
+        out(kNewLine);
+    }
+    std::array<bool, static_cast<std::size_t>(KanaRow::Other) + 1> headed{};
+    std::optional<KanaRow> lastRow;
+    if (options.kanaIndex)
+        EmitIndexLine(out, entries, encoding);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const Entry entry = entries[k];
+        if (ReadsBytes && k + kPrefetchAhead < entries.size())
+            Prefetch(entries[k + kPrefetchAhead]);
+        if (options.kanaIndex) {
+            if (const KanaRow row = KanaRowOfEntry(entry, encoding); row != lastRow) {
+                EmitHeading(out, row, !std::exchange(headed[static_cast<std::size_t>(row)], true), encoding);
+                lastRow = row;
+            }
+        }
+        if (!tags.omitReadings || entry.headword.empty()) {
+            out(tags.readingOpen);
+            out(entry.reading);
+            out(tags.readingClose);
+        }
+        if (!entry.headword.empty()) {
+            out(tags.headwordOpen);
+            out(entry.headword);
+            out(tags.headwordClose);
+        }
+        if (!entry.partOfSpeech.empty()) {
+            out(brackets.open);
+            out(entry.partOfSpeech);
+            out(brackets.close);
+            out(kNewLine);
+        }
+        out(kBreak);
+        out(entry.body);
+        out(kParagraph);
+        out(kNewLine);
+    }
+    for (std::string_view line : kTail) {
+        out(line);
+        out(kNewLine);
+    }
+}
+
+} // namespace
+
+namespace {
+template <typename Entries>
+std::string PageText(const Entries &entries, const TagSettings &tags, TextEncoding encoding,
+                     const PageOptions &options)
+{
+    std::size_t size = 0;
+    EmitPage<false>([&size](std::string_view piece) { size += piece.size(); }, entries, tags, encoding,
+                    options);
+    std::string page;
+    page.reserve(size);
+    EmitPage([&page](std::string_view piece) { page.append(piece); }, entries, tags, encoding, options);
+    return page;
+}
+
+template <typename Entries>
+std::vector<std::string_view> Pieces(const Entries &entries, const TagSettings &tags, TextEncoding encoding,
+                                     const PageOptions &options)
+{
+    // Counted first: a page of many entries holds millions of pieces, and a
+    // vector that doubles would hold half as many again while it moves them.
+    std::size_t count = 0;
+    EmitPage<false>([&count](std::string_view piece) { count += piece.empty() ? 0u : 1u; }, entries, tags,
+                    encoding, options);
+    std::vector<std::string_view> pieces;
+    pieces.reserve(count);
+    EmitPage(
+        [&pieces](std::string_view piece) {
+            if (!piece.empty())
+                pieces.push_back(piece);
+        },
+        entries, tags, encoding, options);
+    return pieces;
+}
+
+// Copies `size` bytes, from sizeof(Word) to twice that, as two words that
+// overlap where the size is less than twice a word.
+template <typename Word> void CopyByEnds(char *to, const char *from, std::size_t size) noexcept
+{
+    Word head;
+    Word tail;
+    std::memcpy(&head, from, sizeof head);
+    std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+    std::memcpy(to, &head, sizeof head);
+    std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
+}
+
+// Copies a short piece: most are a few bytes (tags, a reading), for which a
+// call to memcpy costs more than the copy. Reads and writes only [0, size).
+inline void CopyShort(char *to, const char *from, std::size_t size) noexcept
+{
+    if (size >= 16)
+        std::memcpy(to, from, size);
+    else if (size >= 8)
+        CopyByEnds<std::uint64_t>(to, from, size);
+    else if (size >= 4)
+        CopyByEnds<std::uint32_t>(to, from, size);
+    else
+        for (std::size_t b = 0; b < size; ++b)
+            to[b] = from[b];
+}
+
+// Gathers a page's pieces for a write: a large piece (a long body) goes as it
+// stands, and runs of small ones (tags, short fields) are copied into one
+// chunk of at most kChunkBytes, so that a page of a million short entries goes
+// in a few hundred parts rather than millions of pieces, in bounded memory.
+// `full(pieces)` is called whenever the chunk or the list of pieces fills and,
+// at the end, once more; the chunk is then used again.
+class PieceGatherer {
+  public:
+    static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kLargePiece = 4096;
+    static constexpr std::size_t kMostPieces = 1024;
+
+    // Room for the whole chunk up front: the views into it must never move.
+    PieceGatherer() : chunk_(std::make_unique_for_overwrite<char[]>(kChunkBytes)) {}
+
+    template <typename Full> void add(std::string_view piece, Full &&full)
+    {
+        if (piece.size() >= kLargePiece) {
+            endRun();
+            pieces_.push_back(piece);
+            if (pieces_.size() >= kMostPieces)
+                flush(full);
+        } else if (!piece.empty()) {
+            if (used_ + piece.size() > kChunkBytes)
+                flush(full);
+            CopyShort(chunk_.get() + used_, piece.data(), piece.size());
+            used_ += piece.size();
+        }
+    }
+
+    template <typename Full> void flush(Full &&full)
+    {
+        endRun();
+        if (!pieces_.empty())
+            full(std::span<const std::string_view>(pieces_));
+        pieces_.clear();
+        used_ = 0;
+        runStart_ = 0;
+    }
+
+  private:
+    void endRun()
+    {
+        if (used_ > runStart_)
+            pieces_.emplace_back(chunk_.get() + runStart_, used_ - runStart_);
+        runStart_ = used_;
+    }
+
+    std::unique_ptr<char[]> chunk_;
+    std::size_t used_ = 0;
+    std::size_t runStart_ = 0;
+    std::vector<std::string_view> pieces_;
+};
+} // namespace
+
+std::string PageHtml(std::span<const Entry> entries, const TagSettings &tags, TextEncoding encoding)
+{
+    return PageText(entries, tags, encoding, {});
+}
+
+std::string PageHtml(const WordList &list, const TagSettings &tags, const PageOptions &options)
+{
+    return PageText(list.entries(), tags, list.bytesEncoding(), options);
+}
+
+std::vector<std::string_view> PagePieces(std::span<const Entry> entries, const TagSettings &tags,
+                                         TextEncoding encoding)
+{
+    return Pieces(entries, tags, encoding, {});
+}
+
+std::vector<std::string_view> PagePieces(const WordList &list, const TagSettings &tags,
+                                         const PageOptions &options)
+{
+    return Pieces(list.entries(), tags, list.bytesEncoding(), options);
+}
+
+void SendPage(const WordList &list, const TagSettings &tags, const PageOptions &options,
+              const std::function<void(std::span<const std::string_view>)> &send)
+{
+    PieceGatherer gatherer;
+    EmitPage([&](std::string_view piece) { gatherer.add(piece, send); }, list.entries(), tags,
+             list.bytesEncoding(), options);
+    gatherer.flush(send);
+}
+
+void WritePage(const std::filesystem::path &fileName, const WordList &list, const TagSettings &tags,
+               const PageOptions &options)
+{
+    // Views cost nothing while they are few, and go out as they stand; past
+    // that, a page of short entries would hold more in views than in bytes, and
+    // goes in gathered parts, as standard output does, never held whole.
+    constexpr std::size_t kViewsAtMost = std::size_t{1} << 16;
+    std::size_t count = 0;
+    std::uint64_t size = 0;
+    EmitPage<false>(
+        [&](std::string_view piece) {
+            ++count;
+            size += piece.size();
+        },
+        list.entries(), tags, list.bytesEncoding(), options);
+    if (count <= kViewsAtMost) {
+        WriteFileSafely(fileName, PagePieces(list, tags, options));
+        return;
+    }
+    WriteFileSafely(fileName, {size, [&](const PartSink &sink) { SendPage(list, tags, options, sink); }});
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// The kana tables of the reading rules, which the scalar pass (ReadingForms.cpp)
+// and the vector pass (ReadingFormsAvx512.cpp) both follow. Internal to the core.
+
+#include <array>
+#include <cstddef>
+#include <utility>
+
+namespace reading_rules {
+
+constexpr unsigned char kKatakanaHigh = 0x83; // high byte of every full-width katakana
+constexpr unsigned kHyphen = 0x815D;          // ‐
+constexpr unsigned kLongMark = 0x815B;        // ー
+
+// Low byte (of 0x83xx) of each katakana to the low byte of its plain kana;
+// every other byte maps to itself.
+constexpr std::array<unsigned char, 256> kFold = [] {
+    std::array<unsigned char, 256> fold{};
+    for (std::size_t i = 0; i < fold.size(); ++i)
+        fold[i] = static_cast<unsigned char>(i);
+    constexpr std::pair<unsigned char, unsigned char> rows[] = {
+        {0x40, 0x41}, {0x42, 0x43}, {0x44, 0x45}, {0x94, 0x45}, {0x46, 0x47}, {0x48, 0x49}, {0x4B, 0x4A},
+        {0x95, 0x4A}, {0x4D, 0x4C}, {0x4F, 0x4E}, {0x51, 0x50}, {0x96, 0x50}, {0x53, 0x52}, {0x55, 0x54},
+        {0x57, 0x56}, {0x59, 0x58}, {0x5B, 0x5A}, {0x5D, 0x5C}, {0x5F, 0x5E}, {0x61, 0x60}, {0x64, 0x63},
+        {0x62, 0x63}, {0x66, 0x65}, {0x68, 0x67}, {0x6F, 0x6E}, {0x70, 0x6E}, {0x72, 0x71}, {0x73, 0x71},
+        {0x75, 0x74}, {0x76, 0x74}, {0x78, 0x77}, {0x79, 0x77}, {0x7B, 0x7A}, {0x7C, 0x7A}, {0x83, 0x84},
+        {0x85, 0x86}, {0x87, 0x88}, {0x8E, 0x8F},
+    };
+    for (auto [from, to] : rows)
+        fold[from] = to;
+    return fold;
+}();
+
+// Low byte (of 0x83xx) of each plain kana, to the low byte of its vowel.
+constexpr std::array<unsigned char, 256> kVowel = [] {
+    std::array<unsigned char, 256> vowel{};
+    constexpr std::pair<unsigned char, std::array<unsigned char, 10>> rows[] = {
+        {0x41, {0x41, 0x4A, 0x54, 0x5E, 0x69, 0x6E, 0x7D, 0x84, 0x89, 0x8F}}, // ア段
+        {0x43, {0x43, 0x4C, 0x56, 0x60, 0x6A, 0x71, 0x7E, 0x8A, 0x90}},       // イ段
+        {0x45, {0x45, 0x4E, 0x58, 0x63, 0x6B, 0x74, 0x80, 0x86, 0x8B}},       // ウ段
+        {0x47, {0x47, 0x50, 0x5A, 0x65, 0x6C, 0x77, 0x81, 0x8C, 0x91}},       // エ段
+        {0x49, {0x49, 0x52, 0x5C, 0x67, 0x6D, 0x7A, 0x82, 0x88, 0x8D, 0x92}}, // オ段
+        {0x93, {0x93}},                                                       // ン
+    };
+    for (const auto &[v, kana] : rows)
+        for (unsigned char k : kana)
+            if (k != 0)
+                vowel[k] = v;
+    return vowel;
+}();
+
+// Room for a form of a short text: a string's whole inline buffer (15 bytes
+// in the usual standard libraries), so that making it allocates nothing.
+constexpr std::size_t kInline = 15;
+
+} // namespace reading_rules
