@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/page/PageWriter.h"
 #include "core/encoding/TextEncoding.h"
 #include "core/list/WordListReader.h"
+#include "core/page/PageWriter.h"
 #include "session/PageTagTexts.h"
 
 #include <QString>

@@ -2,9 +2,9 @@
 // for reading normalisation.
 #include "Readings.h"
 
+#include "core/list/WordListReader.h"
 #include "core/page/PageWriter.h"
 #include "core/reading/ReadingForms.h"
-#include "core/list/WordListReader.h"
 
 #include <benchmark/benchmark.h>
 #include <unicode/coll.h>

@@ -1,8 +1,8 @@
 // Loads a word list and writes its HTML page, as the program's commands do;
 // timed beside cat by bench/compare.
 #include "core/FileError.h"
-#include "core/page/PageWriter.h"
 #include "core/list/WordListReader.h"
+#include "core/page/PageWriter.h"
 
 #include <cstdio>
 

@@ -7,8 +7,8 @@
 
 #include "core/encoding/ShiftJisTable.h"
 #include "core/encoding/TextEncoding.h"
-#include "core/reading/Utf8Readings.h"
 #include "core/list/WordListReader.h"
+#include "core/reading/Utf8Readings.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -12,9 +12,9 @@
 #include "FuzzCheck.h"
 #include "TempDir.h"
 
-#include "core/page/PageWriter.h"
 #include "core/Version.h"
 #include "core/list/WordListReader.h"
+#include "core/page/PageWriter.h"
 
 #include <cstddef>
 #include <cstdint>

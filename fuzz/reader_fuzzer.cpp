@@ -7,9 +7,9 @@
 #include "FuzzCheck.h"
 
 #include "core/FileError.h"
-#include "core/reading/ReadingForms.h"
 #include "core/encoding/ShiftJis.h"
 #include "core/list/WordListReader.h"
+#include "core/reading/ReadingForms.h"
 
 #include <algorithm>
 #include <array>

@@ -13,8 +13,8 @@
 #include "FuzzCheck.h"
 #include "ReadingReference.h"
 
-#include "core/reading/ReadingForms.h"
 #include "core/encoding/ShiftJis.h"
+#include "core/reading/ReadingForms.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/page/PageWriter.h"
-#include "core/page/TagSettings.h"
 #include "core/encoding/TextEncoding.h"
 #include "core/list/WordList.h"
+#include "core/page/PageWriter.h"
+#include "core/page/TagSettings.h"
 #include "session/PageTagTexts.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/page/TagSettings.h"
 #include "core/encoding/TextEncoding.h"
+#include "core/page/TagSettings.h"
 
 #include <QString>
 

@@ -3,9 +3,9 @@
 #include <QString>
 #include <QStringView>
 
-#include "core/page/TagSettings.h"
 #include "core/encoding/TextEncoding.h"
 #include "core/list/WordList.h"
+#include "core/page/TagSettings.h"
 
 #include <stdexcept>
 #include <string>

@@ -2,9 +2,9 @@
 // the disk and renamed over it; in place where a rename would lose something.
 #include "core/files/SafeFile.h"
 
+#include "core/FileError.h"
 #include "core/files/FileAttributes.h"
 #include "core/files/FileDescriptor.h"
-#include "core/FileError.h"
 #include "core/files/FileFailure.h"
 #include "core/files/GatherWrite.h"
 #include "core/files/InPlaceWrite.h"

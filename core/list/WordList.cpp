@@ -1,7 +1,7 @@
 #include "core/list/WordList.h"
 
-#include "core/list/ByteBuffer.h"
 #include "core/files/FileIdentity.h"
+#include "core/list/ByteBuffer.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/list/EntryTable.h"
-#include "core/files/FileIdentity.h"
 #include "core/encoding/TextEncoding.h"
+#include "core/files/FileIdentity.h"
+#include "core/list/EntryTable.h"
 
 #include <compare>
 #include <cstddef>

@@ -1,14 +1,14 @@
 #include "core/list/WordListReader.h"
 
-#include "core/list/ByteBuffer.h"
-#include "core/files/FileDescriptor.h"
 #include "core/FileError.h"
-#include "core/files/FileIdentity.h"
-#include "core/files/ReadSource.h"
-#include "core/reading/ReadingForms.h"
 #include "core/encoding/ShiftJis.h"
 #include "core/encoding/TextEncoding.h"
 #include "core/encoding/Utf8Detector.h"
+#include "core/files/FileDescriptor.h"
+#include "core/files/FileIdentity.h"
+#include "core/files/ReadSource.h"
+#include "core/list/ByteBuffer.h"
+#include "core/reading/ReadingForms.h"
 #include "core/reading/Utf8Readings.h"
 
 #include <algorithm>
@@ -175,7 +175,7 @@ class Loader {
     std::string utf16Block_; // the UTF-16 bytes of one read, while they are turned into UTF-8
     Utf8Detector detector_;
 
-    std::size_t limit_;    // the most entries to load
+    std::size_t limit_; // the most entries to load
     std::size_t entriesTaken_ = 0;
     // Each entry's line after the "*", kept, and not yet split: the encoding
     // is known only at the end. Its body is what is kept from there up to the

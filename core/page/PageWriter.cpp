@@ -1,8 +1,8 @@
 #include "core/page/PageWriter.h"
 
-#include "core/page/KanaRows.h"
-#include "core/files/SafeFile.h"
 #include "core/Version.h"
+#include "core/files/SafeFile.h"
+#include "core/page/KanaRows.h"
 
 #include <array>
 #include <cstdint>

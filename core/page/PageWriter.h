@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/page/TagSettings.h"
 #include "core/list/WordList.h"
+#include "core/page/TagSettings.h"
 
 #include <filesystem>
 #include <functional>

@@ -3,9 +3,9 @@
 // on processors that have it.
 #include "core/reading/ReadingForms.h"
 
+#include "core/encoding/ShiftJis.h"
 #include "core/reading/ReadingFormsAvx512.h"
 #include "core/reading/ReadingRules.h"
-#include "core/encoding/ShiftJis.h"
 
 #include <array>
 #include <bit>

@@ -1,9 +1,9 @@
 #include "core/reading/Utf8Readings.h"
 
-#include "core/reading/ReadingForms.h"
 #include "core/encoding/ShiftJis.h"
 #include "core/encoding/ShiftJisCodes.h"
 #include "core/encoding/TextEncoding.h"
+#include "core/reading/ReadingForms.h"
 
 #include <algorithm>
 #include <deque>

@@ -1,10 +1,10 @@
 // Word lists as editors save them: Shift_JIS, UTF-8 with or without a mark,
 // and UTF-16 with a mark all load into the same entries in the same order.
-#include "core/page/PageWriter.h"
+#include "core/Version.h"
 #include "core/encoding/TextEncoding.h"
 #include "core/encoding/Utf8Detector.h"
-#include "core/Version.h"
 #include "core/list/WordListReader.h"
+#include "core/page/PageWriter.h"
 
 #include "Sjis.h"
 

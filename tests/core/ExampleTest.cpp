@@ -1,6 +1,6 @@
 // The word list in examples/ and the page beside it must never drift apart.
-#include "core/page/PageWriter.h"
 #include "core/list/WordListReader.h"
+#include "core/page/PageWriter.h"
 
 #include "TempDir.h"
 

@@ -1,8 +1,8 @@
 // Faults that need a process of their own (POSIX only): a full disk, and a
 // user without permission.
 #include "core/FileError.h"
-#include "core/page/PageWriter.h"
 #include "core/list/WordListReader.h"
+#include "core/page/PageWriter.h"
 
 #include "ChildProcess.h"
 #include "Kept.h"

@@ -1,8 +1,8 @@
 // Real files and folders: what the user sees when a file cannot be read or
 // written, and that nothing is lost when it happens.
 #include "core/FileError.h"
-#include "core/page/PageWriter.h"
 #include "core/list/WordListReader.h"
+#include "core/page/PageWriter.h"
 
 #include "Sjis.h"
 #include "TempDir.h"

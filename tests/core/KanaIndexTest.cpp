@@ -1,8 +1,8 @@
 // The page's index of kana rows: links at the top to the rows present, and a
 // heading with an anchor before the first entry of each row, in a Shift_JIS
 // page and a UTF-8 page alike; with the index off, the page as always.
-#include "core/page/PageWriter.h"
 #include "core/list/WordListReader.h"
+#include "core/page/PageWriter.h"
 
 #include "Sjis.h"
 
