@@ -41,6 +41,7 @@ inline constexpr const char *kWriteFailed = "ファイルに書き込めませ�
 inline constexpr const char *kSameAsWordList = "読み込んだ単語帳と同じファイルには出力できません";
 inline constexpr const char *kNotAWordListFile = "通常のファイルではないため読み込めません";
 inline constexpr const char *kPipeSilent = "パイプからデータが届かないため、読み込みをやめました";
+inline constexpr const char *kNoEndInSight = "見出しの行がないまま256MBを超えたため、読み込みをやめました";
 inline constexpr const char *kOutOfMemory = "メモリが足りません";
 inline constexpr const char *kTooManyEntries = "ごめんなさい、このバージョンは100語までしか読み込めないの。";
 inline constexpr const char *kNameTooLong = "ファイル名が長すぎます";
@@ -50,10 +51,16 @@ inline constexpr const char *kOthersFileInSharedFolder =
     "誰でも書き込めるフォルダにある、他のユーザーのファイルなので、書き込みませんでした";
 inline constexpr const char *kSharedFileWithOtherNames =
     "誰でも書き込めるフォルダにある、別の名前も持つファイルなので、上書きしませんでした";
+inline constexpr const char *kOthersFileInGroupFolder =
+    "他のユーザーも書き込めるフォルダにある、他のユーザーのファイルなので、書き込みませんでした";
+inline constexpr const char *kSharedFileWithOtherNamesInGroupFolder =
+    "他のユーザーも書き込めるフォルダにある、別の名前も持つファイルなので、上書きしませんでした";
 inline constexpr const char *kReplacedByLink =
     "書き込みの途中でファイルがリンクに置き換えられたため、書き込みませんでした";
 inline constexpr const char *kPageInUse =
     "ほかのプログラムがこのページを使っているため、書き込めませんでした";
+inline constexpr const char *kWorkFileInUse =
+    "ほかのプログラムが作業用のファイルを使っているため、書き込めませんでした";
 inline constexpr const char *kInputClosed = "閉じられているため読み込めません";
 inline constexpr const char *kOutputClosed = "閉じられているため書き込めません";
 inline constexpr const char *kFileInUse = "ほかのプログラムが使用中のため書き込めません";

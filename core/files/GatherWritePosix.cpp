@@ -1,4 +1,5 @@
 #include "core/files/GatherWrite.h"
+#include "core/files/SizeLimit.h"
 
 #include "core/files/FileFailure.h"
 #include "core/files/SafeFile.h"
@@ -85,5 +86,8 @@ std::size_t TotalSize(std::span<const std::string_view> pieces)
 
 void WriteToStandardOutput(std::span<const std::string_view> pieces, const fs::path &shown)
 {
+    // A file past the file-size limit fails as a full disk does, not with
+    // the program ended part-way.
+    FailWritesBeyondSizeLimit();
     WriteAllPieces(STDOUT_FILENO, pieces, shown);
 }

@@ -1,18 +1,16 @@
 #include "core/files/InPlaceWrite.h"
 
 #include "core/files/FileFailure.h"
+#include "core/files/FileLock.h"
 #include "core/files/GatherWrite.h"
+#include "core/files/SizeLimit.h"
 
 #include "core/FileError.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
-#include <thread>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #ifdef __linux__
@@ -24,49 +22,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// How long a writer waits for whoever holds the page: another writer's page
-// takes moments; a lock held longer is a program using the page, and anyone
-// who may read it can take one.
-constexpr auto kLockWait = std::chrono::seconds(5);
-
-// Holds a lock on the whole file until destroyed; the lock goes with the last
-// descriptor of the open file in any case.
+// Holds the page locked until destroyed, after waiting for whoever holds it
+// at most kLockWait.
 class WriteLock {
   public:
-    WriteLock(int fd, const fs::path &shown) : fd_(fd)
+    WriteLock(int fd, const fs::path &shown)
     {
-        const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-        auto pause = std::chrono::milliseconds(5);
-        for (;;) {
-            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-                locked_ = true;
-                return;
-            }
-            if (errno == EINTR)
-                continue;
-            if (NoLocksHere(errno)) // a file system without locks is written as before
-                return;
-            if (errno != EWOULDBLOCK)
-                FailWrite(errno, shown);
-            if (std::chrono::steady_clock::now() >= deadline)
-                throw FileError(reasons::kPageInUse, shown);
-            std::this_thread::sleep_for(pause);
-            pause = std::min(pause * 2, std::chrono::milliseconds(100));
+        int error = 0;
+        switch (LockWithinWait(fd, error)) {
+        case LockOutcome::Locked:
+            held_ = HeldLock(fd);
+            return;
+        case LockOutcome::NoLocks: // a file system without locks is written as before
+            return;
+        case LockOutcome::Held:
+            throw FileError(reasons::kPageInUse, shown);
+        case LockOutcome::Failed:
+            FailWrite(error, shown);
         }
     }
-    ~WriteLock()
-    {
-        if (locked_)
-            ::flock(fd_, LOCK_UN);
-    }
-    WriteLock(const WriteLock &) = delete;
-    WriteLock &operator=(const WriteLock &) = delete;
 
   private:
-    static bool NoLocksHere(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == EINVAL; }
-
-    int fd_;
-    bool locked_ = false;
+    HeldLock held_;
 };
 
 // Whether the file system writes changed bytes to new places (copy on
@@ -101,10 +78,10 @@ int CheckFreeSpace(int fd, off_t size)
     const bool copies = CopiesOnWrite(fd);
     const unsigned long long overhead = copies ? dataBlocks / 8 + (1u << 20) / block : dataBlocks / 32 + 4;
     const unsigned long long needed = (dataBlocks + overhead) * block;
-    // A privileged writer may use the blocks kept back for it; a
-    // copy-on-write file system counts as free what data may never get.
-    const auto blocks = ::geteuid() == 0 && !copies ? disk.f_bfree : disk.f_bavail;
-    const unsigned long long available = static_cast<unsigned long long>(blocks) * block;
+    // Only what the caller may use: the blocks kept back for a privileged
+    // writer are the system's last room, and filling them leaves every other
+    // writer a full disk.
+    const unsigned long long available = static_cast<unsigned long long>(disk.f_bavail) * block;
     const unsigned long long held = copies ? 0 : static_cast<unsigned long long>(file.st_blocks) * 512;
     return needed <= held || needed - held <= available ? 0 : ENOSPC;
 }
@@ -130,12 +107,39 @@ int ReserveRoom(int fd, off_t size)
     return 0;
 }
 
+// Gives back, unless kept, what a reserve took beyond the file's end: a
+// reserve that failed part-way keeps what it had taken, and a write that
+// failed leaves the rest reserved. Cutting the file at its own length frees
+// the blocks past it.
+class Reservation {
+  public:
+    explicit Reservation(int fd) : fd_(fd) {}
+    ~Reservation()
+    {
+        struct stat file {};
+        if (!kept_ && ::fstat(fd_, &file) == 0)
+            ::ftruncate(fd_, file.st_size);
+    }
+    Reservation(const Reservation &) = delete;
+    Reservation &operator=(const Reservation &) = delete;
+
+    void keep() { kept_ = true; }
+
+  private:
+    int fd_;
+    bool kept_ = false;
+};
+
 } // namespace
 
 void WriteInPlace(int fd, const FileContent &content, const fs::path &shown)
 {
+    // Before the old text is touched: a page past the file-size limit would
+    // be cut off there.
+    RefuseBeyondSizeLimit(content.size, shown);
     const WriteLock lock(fd, shown);
     const auto size = static_cast<off_t>(content.size);
+    Reservation reservation(fd);
     if (const int error = ReserveRoom(fd, size); error != 0)
         FailWrite(error, shown);
     if (::lseek(fd, 0, SEEK_SET) != 0)
@@ -148,6 +152,7 @@ void WriteInPlace(int fd, const FileContent &content, const fs::path &shown)
     });
     if (::ftruncate(fd, static_cast<off_t>(written)) != 0)
         FailWrite(errno, shown);
+    reservation.keep(); // cut to its length above: nothing is left past it
     if (::fsync(fd) != 0)
         FailWrite(errno, shown);
 }

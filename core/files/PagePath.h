@@ -20,6 +20,11 @@ struct PagePlace {
 // Whether a folder is sticky and anyone may write in it, as /tmp.
 bool IsSharedFolder(const struct stat &folder);
 
+// Whether users other than the folder's owner may write in it: its group or
+// anyone, sticky or not. There any of them may have put a file or a hard link
+// under the page's name.
+bool OthersMayWrite(const struct stat &folder);
+
 // Walks `name` one part at a time from the root or the working folder,
 // following every link met on the way itself, so that a link naming a file
 // that does not exist yet leads to that file rather than being replaced. In a

@@ -170,6 +170,11 @@ bool IsSharedFolder(const struct stat &folder)
     return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
 }
 
+bool OthersMayWrite(const struct stat &folder)
+{
+    return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
 PagePlace FindPage(const fs::path &name)
 {
     return Walk(name).run();

@@ -29,14 +29,21 @@ struct FileContent {
 //   stays a link, also when it names a file that does not exist yet;
 // - in a sticky folder anyone may write in, the kernel's protections apply
 //   whatever the system's settings: a link anywhere in the name is followed
-//   only if it is the caller's or the folder owner's, an existing file is
-//   written only if it is theirs, and a file with other hard links is
+//   only if it is the caller's or the folder owner's;
+// - in any folder users other than its owner may write in (its group or
+//   anyone, sticky or not) an existing file is written only if it is the
+//   caller's or the folder owner's, and a file with other hard links is
 //   replaced, never written through;
+// - a page past the file-size limit (ulimit -f) is refused before anything
+//   is written, and a write past it fails rather than ending the program;
+// - a lock (flock) someone holds on the page is waited for at most a few
+//   seconds, whichever way the page is written;
 // - the new file takes the target's extended attributes and ACL, and no
 //   others, so that it grants no one more than the target did;
-// - a named work file is locked while it is written and removed on SIGTERM,
-//   SIGINT and SIGHUP; stale ones of the caller's are removed before another
-//   is made.
+// - a work file is the caller's alone (0600) until it is locked, locked
+//   while it is written and removed on SIGTERM, SIGINT and SIGHUP; stale ones
+//   of the caller's, under a name only the writer gives, are removed before
+//   another is made.
 // Where a new file cannot take the target's place without losing something
 // (the folder refuses a new file or the rename, the new file cannot have the
 // target's owner, group and attributes, or the target has other hard links),

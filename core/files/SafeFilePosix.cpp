@@ -6,9 +6,11 @@
 #include "core/files/FileAttributes.h"
 #include "core/files/FileDescriptor.h"
 #include "core/files/FileFailure.h"
+#include "core/files/FileLock.h"
 #include "core/files/GatherWrite.h"
 #include "core/files/InPlaceWrite.h"
 #include "core/files/PagePath.h"
+#include "core/files/SizeLimit.h"
 #include "core/files/TemporaryName.h"
 #include "core/files/WorkFile.h"
 
@@ -17,6 +19,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,7 +75,10 @@ class Replacement {
     Replacement(const fs::path &shown, const FileContent &content)
         : shown_(shown), content_(content), place_(FindPage(shown))
     {
-        shared_ = IsSharedFolder(place_.folderStatus);
+        // As the kernel's protected-regular rule at its strictest: any folder
+        // another user may write in, not only sticky ones anyone may.
+        shared_ = OthersMayWrite(place_.folderStatus);
+        everyone_ = (place_.folderStatus.st_mode & S_IWOTH) != 0;
         if (place_.exists) {
             refuseUnfitPage(place_.status);
             openPage();
@@ -82,6 +88,10 @@ class Replacement {
 
     void run()
     {
+        // Whoever holds the page locked is waited for, on both ways of
+        // writing it; the lock is held until the new page has its name.
+        if (page_)
+            lockPage();
         if (place_.exists && place_.status.st_nlink > 1) {
             // A page with other names keeps them only if its own bytes change;
             // but in a shared folder the other name may be anyone's file,
@@ -117,7 +127,24 @@ class Replacement {
         // the folder owner's, as anyone could have made it there to catch
         // the page.
         if (shared_ && status.st_uid != ::geteuid() && status.st_uid != place_.folderStatus.st_uid)
-            throw FileError(reasons::kOthersFileInSharedFolder, shown_);
+            throw FileError(
+                everyone_ ? reasons::kOthersFileInSharedFolder : reasons::kOthersFileInGroupFolder, shown_);
+    }
+
+    void lockPage()
+    {
+        int error = 0;
+        switch (LockWithinWait(page_.get(), error)) {
+        case LockOutcome::Locked:
+            pageLock_ = HeldLock(page_.get());
+            return;
+        case LockOutcome::NoLocks:
+            return;
+        case LockOutcome::Held:
+            throw FileError(reasons::kPageInUse, shown_);
+        case LockOutcome::Failed:
+            FailWrite(error, shown_);
+        }
     }
 
     // Replacing a file needs no write access to it; ask for it anyway, so a
@@ -179,6 +206,12 @@ class Replacement {
         if (!keepOwnerModeAndAttributes(file.get()))
             return Outcome::WriteInPlace;
         fillAndSync(file.get());
+        // Locked before it has a name, as a named work file is, so that no
+        // writer tidying the folder takes it for an abandoned one; a second
+        // descriptor keeps the lock after the file is closed.
+        FileDescriptor lock(::fcntl(file.get(), F_DUPFD_CLOEXEC, 0));
+        if (lock && ::flock(lock.get(), LOCK_EX | LOCK_NB) != 0)
+            lock = FileDescriptor();
         if (!place_.exists) {
             const int error = LinkUnnamed(file.get(), folder(), place_.leaf.c_str());
             if (error == 0) {
@@ -225,14 +258,20 @@ class Replacement {
         // Work files of this user's earlier writes that were killed outright.
         RemoveStaleWorkFiles(folder());
         int error = 0;
-        WorkFile file = WorkFile::create(folder(), mode_, error);
+        WorkFile file = WorkFile::create(folder(), error);
         if (!file) {
             if (RefusesNewFile(error))
                 return refused(error);
+            if (error == EWOULDBLOCK)
+                throw FileError(reasons::kWorkFileInUse, shown_);
             if (error == EEXIST)
                 FailWrite(error, shown_);
             FailOpen(error, pagePath(), shown_);
         }
+        // Made for the caller alone, so that no one else could open and lock
+        // it before its writer did; now it takes the page's mode.
+        if (!place_.exists)
+            ::fchmod(file.fd(), NewFileMode());
         if (!keepOwnerModeAndAttributes(file.fd()))
             return Outcome::WriteInPlace;
         fillAndSync(file.fd());
@@ -262,7 +301,9 @@ class Replacement {
     void inPlace()
     {
         if (!mayWriteInPlace_)
-            throw FileError(reasons::kSharedFileWithOtherNames, shown_);
+            throw FileError(everyone_ ? reasons::kSharedFileWithOtherNames
+                                      : reasons::kSharedFileWithOtherNamesInGroupFolder,
+                            shown_);
         if (!page_)
             FailOpen(refusal_, pagePath(), shown_);
         WriteInPlace(page_.get(), content_, shown_);
@@ -287,7 +328,12 @@ class Replacement {
         if (!place_.exists)
             return true;
         const struct stat &old = place_.status;
-        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+        // Judged by what the new file got, not by who made it: a folder with
+        // the set-group-ID bit gives its own group to every new file.
+        struct stat made {};
+        if (::fstat(fd, &made) != 0)
+            return false;
+        if ((old.st_uid != made.st_uid || old.st_gid != made.st_gid) &&
             ::fchown(fd, old.st_uid, old.st_gid) != 0)
             return false;
         // After fchown, which clears set-id bits. On failure the narrower mode
@@ -319,9 +365,11 @@ class Replacement {
     const fs::path &shown_;
     const FileContent &content_;
     PagePlace place_;
-    bool shared_ = false;
+    bool shared_ = false;   // users other than the folder's owner may write in it
+    bool everyone_ = false; // and anyone may
     bool mayWriteInPlace_ = true;
     FileDescriptor page_;
+    HeldLock pageLock_;  // released before page_ is closed
     mode_t mode_ = 0666; // a new file gets what the umask leaves of it, as any new file
     int refusal_ = 0;
 };
@@ -333,5 +381,6 @@ void WriteFileSafely(const fs::path &target, const FileContent &content)
     // An empty name names no file; the folder must not take the page's bytes.
     if (target.empty())
         throw FileError(reasons::kFileNotFound, target);
+    RefuseBeyondSizeLimit(content.size, target);
     Replacement(target, content).run();
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <sys/types.h>
+
 // The named work file beside a page, where the file system has no unnamed
 // files. POSIX only.
 //
@@ -13,9 +15,12 @@
 // the same folder removes such files of the same user's.
 class WorkFile {
   public:
-    // Makes the file in `folder` with `mode`, under a fresh hidden name.
-    // Returns an empty WorkFile with `error` set when the folder refuses it.
-    static WorkFile create(int folder, mode_t mode, int &error);
+    // Makes the file in `folder` under a fresh hidden name, readable and
+    // writable by the caller alone, and locks it, waiting for a lock someone
+    // else took at most as long as for a page's. Returns an empty WorkFile
+    // with `error` set when the folder refuses it, or EWOULDBLOCK when its
+    // lock stayed held.
+    static WorkFile create(int folder, int &error);
 
     WorkFile() = default;
     ~WorkFile();
@@ -45,5 +50,10 @@ class WorkFile {
 };
 
 // Removes from `folder` the work files of the calling user that no running
-// writer holds. Best effort: what cannot be looked at is left alone.
+// writer holds: files under a name only ShortTemporaryName() gives, owned by
+// the caller, with no other name, whose lock can be taken. Best effort: what
+// cannot be looked at is left alone.
 void RemoveStaleWorkFiles(int folder);
+
+// The mode a new file gets from the process's umask (0666 narrowed by it).
+mode_t NewFileMode();

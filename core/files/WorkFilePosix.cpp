@@ -1,10 +1,12 @@
 #include "core/files/WorkFile.h"
 
+#include "core/files/FileLock.h"
 #include "core/files/TemporaryName.h"
 
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -86,13 +88,13 @@ void ReleaseEndingSignals()
     gClaimed = false;
 }
 
-// Takes the lock on an open file, waiting for whoever holds it; false where
-// the file system has no locks.
-bool Lock(int fd, int how)
+// Takes the lock on an open file without waiting; false where someone holds
+// it or the file system has no locks.
+bool LockNow(int fd)
 {
     int result;
     do
-        result = ::flock(fd, how);
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
     while (result != 0 && errno == EINTR);
     return result == 0;
 }
@@ -110,11 +112,13 @@ void RemoveIfStale(int folder, const std::string &name)
     const FileDescriptor file(fd);
     struct stat held {
     }, named{};
-    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != ::geteuid())
+    // An abandoned work file is the caller's and has its one name; anything
+    // else under such a name is someone's file.
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != ::geteuid() || held.st_nlink != 1)
         return;
     // A running writer holds its work file locked; without locks nothing
     // tells, so the file stays.
-    if (!Lock(fd, LOCK_EX | LOCK_NB))
+    if (!LockNow(fd))
         return;
     // Removed while the lock is held, and only if the name still leads to it.
     if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, named))
@@ -123,13 +127,15 @@ void RemoveIfStale(int folder, const std::string &name)
 
 } // namespace
 
-WorkFile WorkFile::create(int folder, mode_t mode, int &error)
+WorkFile WorkFile::create(int folder, int &error)
 {
     error = EEXIST;
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         std::string name = ShortTemporaryName();
+        // For the caller alone until it is locked: another user who opened
+        // it first could hold its lock for good.
         const int fd =
-            ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+            ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0) {
@@ -140,11 +146,20 @@ WorkFile WorkFile::create(int folder, mode_t mode, int &error)
         // The lock lives in the open file, which a second descriptor keeps
         // open after the first is closed to see the write's last errors.
         FileDescriptor lock(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
-        if (lock && Lock(lock.get(), LOCK_EX)) {
+        if (lock) {
+            // Only another writer tidying the folder, or the same user, can
+            // hold it: waited for as long as a page is, then given up.
+            int lockError = 0;
+            const LockOutcome outcome = LockWithinWait(lock.get(), lockError);
+            if (outcome == LockOutcome::Held || outcome == LockOutcome::Failed) {
+                ::unlinkat(folder, name.c_str(), 0);
+                error = outcome == LockOutcome::Held ? EWOULDBLOCK : lockError;
+                return {};
+            }
             // Another writer tidying the folder took the file between its
             // making and the lock, and has removed it: make another.
             struct stat status {};
-            if (::fstat(fd, &status) == 0 && status.st_nlink == 0)
+            if (outcome == LockOutcome::Locked && ::fstat(fd, &status) == 0 && status.st_nlink == 0)
                 continue;
         }
         return WorkFile(folder, std::move(name), std::move(file), std::move(lock));
@@ -198,4 +213,25 @@ void RemoveStaleWorkFiles(int folder)
     ::closedir(listing);
     for (const std::string &name : names)
         RemoveIfStale(folder, name);
+}
+
+mode_t NewFileMode()
+{
+#ifdef __linux__
+    // Read where the system shows it: asking umask() sets it meanwhile, for
+    // every thread.
+    if (FILE *status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return 0666 & ~static_cast<mode_t>(mask);
+    }
+#endif
+    const mode_t mask = ::umask(077);
+    ::umask(mask);
+    return 0666 & ~mask;
 }

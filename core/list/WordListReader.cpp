@@ -91,6 +91,10 @@ struct LoadedBytes {
 // Parses a word list as its bytes arrive in one buffer. A body line or an
 // entry line is never copied elsewhere: its bytes move down over the line
 // ends and comments already passed, so that every field ends as one slice.
+// Raised by the loader when more than kLongestStretch bytes came without an
+// entry line ending in them; worded where the input's name is known.
+struct EndlessInput {};
+
 class Loader {
   public:
     Loader(std::uint64_t expectedSize, const ReadOptions &options)
@@ -117,6 +121,7 @@ class Loader {
     {
         if (ended_)
             return false;
+        taken_ += count;
         if (decided_ && utf16_) {
             convertUtf16(filled_, filled_ + count);
         } else {
@@ -130,6 +135,10 @@ class Loader {
             }
         }
         scan();
+        // An input that never ends a line nor opens an entry (/dev/zero,
+        // `yes`) would otherwise be held, or read, for good.
+        if (!ended_ && taken_ - takenAtLastEntry_ > kLongestStretch)
+            throw EndlessInput{};
         return !ended_;
     }
 
@@ -175,7 +184,9 @@ class Loader {
     std::string utf16Block_; // the UTF-16 bytes of one read, while they are turned into UTF-8
     Utf8Detector detector_;
 
-    std::size_t limit_; // the most entries to load
+    std::uint64_t taken_ = 0;            // bytes of input taken in all
+    std::uint64_t takenAtLastEntry_ = 0; // taken_ when the last entry line ended
+    std::size_t limit_;                  // the most entries to load
     std::size_t entriesTaken_ = 0;
     // Each entry's line after the "*", kept, and not yet split: the encoding
     // is known only at the end. Its body is what is kept from there up to the
@@ -367,6 +378,7 @@ void Loader::takeLine(std::size_t begin, std::size_t end)
     switch (buffer_.data()[begin]) {
     case '*':
         ++entriesTaken_;
+        takenAtLastEntry_ = taken_;
         if (entryLines_.size() == entryLines_.capacity())
             ReserveInHugePages(entryLines_, std::max<std::size_t>(entryLines_.capacity() * 2, 1024));
         entryLines_.push_back({kept_, end - begin - 1});
@@ -564,6 +576,8 @@ template <typename Load> WordList ReportingMemory(const fs::path &name, Load &&l
         return load();
     } catch (const std::bad_alloc &) {
         throw FileError(reasons::kOutOfMemory, name);
+    } catch (const EndlessInput &) {
+        throw FileError(reasons::kNoEndInSight, name);
     }
 }
 

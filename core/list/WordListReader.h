@@ -4,6 +4,7 @@
 #include "core/list/WordList.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 
@@ -12,6 +13,9 @@ inline constexpr const char *kStandardInputName = "標準入力";
 
 // How much of the input is read at a time.
 inline constexpr std::size_t kReadBlockSize = std::size_t{2} << 20;
+
+// The most input read without an entry line ending in it: 256 MiB.
+inline constexpr std::uint64_t kLongestStretch = std::uint64_t{256} << 20;
 
 // How a word list is to be read.
 struct ReadOptions {
@@ -35,6 +39,10 @@ struct ReadOptions {
 //
 // Memory follows what is read, not the size the file claims: the reader stops
 // at the entry limit and never holds more than the bytes up to it.
+// An input that goes on for more than kLongestStretch bytes without an entry
+// line ending in it (one endless line, or lines that never open an entry) is
+// refused with kNoEndInSight, so that /dev/zero or `yes` on standard input
+// ends the load.
 //
 // Every load returns the list sorted, or raises FileError and returns nothing.
 

@@ -3,6 +3,7 @@
 #include "core/reading/ReadingForms.h"
 #include "core/reading/Utf8Readings.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -40,26 +41,67 @@ constexpr std::array<std::string_view, 11> kUtf8Labels = {
     "\xE3\x81\x9D\xE3\x81\xAE\xE4\xBB\x96",
 };
 
-// The Shift_JIS code of the first character of `key`, or 0 when there is none.
-unsigned FirstCode(std::string_view key, TextEncoding encoding)
+// Half-width katakana, Shift_JIS 0xA6 ｦ to 0xDD ﾝ (U+FF66 to U+FF9D), which
+// the key keeps as they are: the row of each.
+constexpr unsigned char kHalfWidthFirst = 0xA6, kHalfWidthLast = 0xDD;
+constexpr KanaRow kHalfWidthRows[] = {
+    KanaRow::Wa,                                                        // ｦ
+    KanaRow::A,     KanaRow::A,  KanaRow::A,  KanaRow::A,  KanaRow::A,  // ｧ-ｫ
+    KanaRow::Ya,    KanaRow::Ya, KanaRow::Ya, KanaRow::Ta,              // ｬｭｮｯ
+    KanaRow::Other,                                                     // ｰ
+    KanaRow::A,     KanaRow::A,  KanaRow::A,  KanaRow::A,  KanaRow::A,  // ｱ-ｵ
+    KanaRow::Ka,    KanaRow::Ka, KanaRow::Ka, KanaRow::Ka, KanaRow::Ka, // ｶ-ｺ
+    KanaRow::Sa,    KanaRow::Sa, KanaRow::Sa, KanaRow::Sa, KanaRow::Sa, // ｻ-ｿ
+    KanaRow::Ta,    KanaRow::Ta, KanaRow::Ta, KanaRow::Ta, KanaRow::Ta, // ﾀ-ﾄ
+    KanaRow::Na,    KanaRow::Na, KanaRow::Na, KanaRow::Na, KanaRow::Na, // ﾅ-ﾉ
+    KanaRow::Ha,    KanaRow::Ha, KanaRow::Ha, KanaRow::Ha, KanaRow::Ha, // ﾊ-ﾎ
+    KanaRow::Ma,    KanaRow::Ma, KanaRow::Ma, KanaRow::Ma, KanaRow::Ma, // ﾏ-ﾓ
+    KanaRow::Ya,    KanaRow::Ya, KanaRow::Ya,                           // ﾔ-ﾖ
+    KanaRow::Ra,    KanaRow::Ra, KanaRow::Ra, KanaRow::Ra, KanaRow::Ra, // ﾗ-ﾛ
+    KanaRow::Wa,    KanaRow::Wa,                                        // ﾜﾝ
+};
+static_assert(std::size(kHalfWidthRows) == kHalfWidthLast - kHalfWidthFirst + 1);
+
+// Kana Shift_JIS cannot hold, which a UTF-8 key keeps as they are.
+constexpr char32_t kSmallVu = 0x3094;                   // ゔ
+constexpr char32_t kVaFirst = 0x30F7, kVaLast = 0x30FA; // ヷ ヸ ヹ ヺ
+
+// The Shift_JIS code of the first character of `key` (one byte for
+// half-width katakana), or 0 when there is none; `unheld` takes a UTF-8
+// character Shift_JIS cannot hold.
+unsigned FirstCode(std::string_view key, TextEncoding encoding, char32_t &unheld)
 {
+    unheld = 0;
     if (key.empty())
         return 0;
-    if (encoding == TextEncoding::ShiftJis)
-        return key.size() >= 2
-                   ? unsigned(static_cast<unsigned char>(key[0])) << 8 | static_cast<unsigned char>(key[1])
-                   : 0;
+    const auto first = static_cast<unsigned char>(key[0]);
+    if (encoding == TextEncoding::ShiftJis) {
+        if (first >= 0xA1 && first <= 0xDF)
+            return first;
+        return key.size() >= 2 ? unsigned(first) << 8 | static_cast<unsigned char>(key[1]) : 0;
+    }
     const std::size_t length = Utf8CharacterLength(key);
     if (length < 2)
         return 0;
-    return ShiftJisCodeOf(Utf8CodePoint(key, 0, length));
+    const char32_t character = Utf8CodePoint(key, 0, length);
+    const unsigned code = ShiftJisCodeOf(character);
+    if (code == 0)
+        unheld = character;
+    return code;
 }
 
 } // namespace
 
 KanaRow KanaRowOf(std::string_view sortKey, TextEncoding encoding)
 {
-    const unsigned code = FirstCode(sortKey, encoding);
+    char32_t unheld = 0;
+    const unsigned code = FirstCode(sortKey, encoding, unheld);
+    if (unheld == kSmallVu)
+        return KanaRow::A;
+    if (unheld >= kVaFirst && unheld <= kVaLast)
+        return KanaRow::Wa;
+    if (code >= kHalfWidthFirst && code <= kHalfWidthLast)
+        return kHalfWidthRows[code - kHalfWidthFirst];
     const unsigned low = code & 0xFF;
     if (code >> 8 != kKatakanaHigh || low < 0x40 || low > 0x96)
         return KanaRow::Other;
@@ -91,4 +133,13 @@ std::string_view KanaRowLabel(KanaRow row, TextEncoding encoding)
 {
     const auto &labels = encoding == TextEncoding::ShiftJis ? kShiftJisLabels : kUtf8Labels;
     return labels[static_cast<std::size_t>(row)];
+}
+
+std::string_view KanaRowAnchorSuffix(std::size_t nth)
+{
+    // Shift_JIS order meets a row at most three times (everything else before
+    // the kana, among the kanji, after the half-width katakana).
+    constexpr std::array<std::string_view, 10> kSuffixes = {"",   "",   "-2", "-3", "-4",
+                                                            "-5", "-6", "-7", "-8", "-9"};
+    return kSuffixes[std::min(nth, kSuffixes.size() - 1)];
 }

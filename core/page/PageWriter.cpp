@@ -43,20 +43,40 @@ constexpr std::string_view kHeadingOpen = "<H2>";
 constexpr std::string_view kAnchorOpen = "<A NAME=\"";
 constexpr std::string_view kHeadingClose = "</H2>";
 
-// The line of links to the rows present, in the order the page meets them.
+// The headings in page order: each time the row changes, the row and how
+// many times it has come so far.
+class HeadingCount {
+  public:
+    // The heading `row` needs before the next entry, counted, or nothing.
+    std::optional<std::size_t> next(KanaRow row)
+    {
+        if (row == lastRow_)
+            return std::nullopt;
+        lastRow_ = row;
+        return ++seen_[static_cast<std::size_t>(row)];
+    }
+
+  private:
+    std::array<std::size_t, static_cast<std::size_t>(KanaRow::Other) + 1> seen_{};
+    std::optional<KanaRow> lastRow_;
+};
+
+// The line of links to the headings, in the order the page has them.
 template <typename Out, typename Entries>
 void EmitIndexLine(Out &out, const Entries &entries, TextEncoding encoding)
 {
-    std::array<bool, static_cast<std::size_t>(KanaRow::Other) + 1> linked{};
+    HeadingCount headings;
     bool first = true;
     for (const Entry &entry : entries) {
         const KanaRow row = KanaRowOfEntry(entry, encoding);
-        if (std::exchange(linked[static_cast<std::size_t>(row)], true))
+        const std::optional<std::size_t> nth = headings.next(row);
+        if (!nth)
             continue;
         if (!std::exchange(first, false))
             out(kLinkGap);
         out(kLinkOpen);
         out(KanaRowAnchor(row));
+        out(KanaRowAnchorSuffix(*nth));
         out(kLinkMiddle);
         out(KanaRowLabel(row, encoding));
         out(kLinkClose);
@@ -67,20 +87,17 @@ void EmitIndexLine(Out &out, const Entries &entries, TextEncoding encoding)
     }
 }
 
-// A row's heading, carrying its anchor the first time the row comes (only
-// "everything else" may come twice: before the kana and after them).
-template <typename Out> void EmitHeading(Out &out, KanaRow row, bool anchored, TextEncoding encoding)
+// A row's `nth` heading with its anchor: a row the order puts apart (the
+// kanji after the kana) comes again, under an anchor of its own.
+template <typename Out> void EmitHeading(Out &out, KanaRow row, std::size_t nth, TextEncoding encoding)
 {
     out(kHeadingOpen);
-    if (anchored) {
-        out(kAnchorOpen);
-        out(KanaRowAnchor(row));
-        out(kLinkMiddle);
-        out(KanaRowLabel(row, encoding));
-        out(kLinkClose);
-    } else {
-        out(KanaRowLabel(row, encoding));
-    }
+    out(kAnchorOpen);
+    out(KanaRowAnchor(row));
+    out(KanaRowAnchorSuffix(nth));
+    out(kLinkMiddle);
+    out(KanaRowLabel(row, encoding));
+    out(kLinkClose);
     out(kHeadingClose);
     out(kNewLine);
 }
@@ -118,8 +135,7 @@ void EmitPage(Out &&out, const Entries &entries, const TagSettings &tags, TextEn
         out(line);
         out(kNewLine);
     }
-    std::array<bool, static_cast<std::size_t>(KanaRow::Other) + 1> headed{};
-    std::optional<KanaRow> lastRow;
+    HeadingCount headings;
     if (options.kanaIndex)
         EmitIndexLine(out, entries, encoding);
     for (std::size_t k = 0; k < entries.size(); ++k) {
@@ -127,10 +143,9 @@ void EmitPage(Out &&out, const Entries &entries, const TagSettings &tags, TextEn
         if (ReadsBytes && k + kPrefetchAhead < entries.size())
             Prefetch(entries[k + kPrefetchAhead]);
         if (options.kanaIndex) {
-            if (const KanaRow row = KanaRowOfEntry(entry, encoding); row != lastRow) {
-                EmitHeading(out, row, !std::exchange(headed[static_cast<std::size_t>(row)], true), encoding);
-                lastRow = row;
-            }
+            const KanaRow row = KanaRowOfEntry(entry, encoding);
+            if (const std::optional<std::size_t> nth = headings.next(row))
+                EmitHeading(out, row, *nth, encoding);
         }
         if (!tags.omitReadings || entry.headword.empty()) {
             out(tags.readingOpen);

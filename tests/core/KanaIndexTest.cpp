@@ -16,9 +16,8 @@ namespace {
 
 struct IndexCase {
     const char *name;
-    std::vector<std::string> readings;        // as typed, UTF-8 text
-    std::vector<std::string> rows;            // anchors in page order
-    std::vector<std::string> unanchoredHeads; // headings of a row met again
+    std::vector<std::string> readings; // as typed, UTF-8 text
+    std::vector<std::string> rows;     // anchors in page order, one for each heading
 };
 
 void PrintTo(const IndexCase &c, std::ostream *os)
@@ -66,7 +65,7 @@ TEST_P(KanaIndexTest, LinksAndHeadsTheRowsPresent)
 
     EXPECT_EQ(NamesAfter(page, "<A HREF=\"#"), c.rows) << "the line of links";
     EXPECT_EQ(NamesAfter(page, "<H2><A NAME=\""), c.rows) << "the anchored headings";
-    EXPECT_EQ(PlacesOf(page, "<H2>").size(), c.rows.size() + c.unanchoredHeads.size());
+    EXPECT_EQ(PlacesOf(page, "<H2>").size(), c.rows.size()) << "every heading has its anchor";
 
     // The links come in one line, right after the head, before any heading.
     const std::size_t links = page.find("<BODY>\r\n<A HREF=");
@@ -95,13 +94,18 @@ const IndexCase kIndexCases[] = {
     {"EveryRow",
      {"わを", "あい", "かき", "さし", "らり", "たち", "なに", "ん", "やゆ", "まみ", "abc", "ぱ", "ゃ", "が"},
      {"row-other", "row-a", "row-ka", "row-sa", "row-ta", "row-na", "row-ha", "row-ma", "row-ya", "row-ra",
-      "row-wa"},
-     {}},
+      "row-wa"}},
     // Voiced and small kana go with their plain kana's row.
-    {"OneRow", {"きく", "が", "ヵ", "か"}, {"row-ka"}, {}},
-    {"OnlyLetters", {"xyz", "abc", "123"}, {"row-other"}, {}},
-    // Letters before the kana, kanji after them: one row, headed twice, anchored once.
-    {"EverythingElseOnBothSides", {"亜", "abc", "か"}, {"row-other", "row-ka"}, {"row-other"}},
+    {"OneRow", {"きく", "が", "ヵ", "か"}, {"row-ka"}},
+    {"OnlyLetters", {"xyz", "abc", "123"}, {"row-other"}},
+    // Letters before the kana, kanji after them: the row comes twice, each
+    // heading with its own anchor and link.
+    {"EverythingElseOnBothSides", {"亜", "abc", "か"}, {"row-other", "row-ka", "row-other-2"}},
+    // Half-width katakana come after the kanji of the first level, each in its
+    // kana's row; the long-vowel mark and the iteration marks in no row.
+    {"HalfWidthKanaInTheirRows",
+     {"ｱ", "ｶﾞ", "ﾊﾟ", "か", "ﾝ", "ゝ", "ヽ"},
+     {"row-other", "row-ka", "row-a", "row-ka-2", "row-ha", "row-wa"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lists, KanaIndexTest,
@@ -110,6 +114,18 @@ INSTANTIATE_TEST_SUITE_P(Lists, KanaIndexTest,
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) ? "_Utf8" : "_ShiftJis");
                          });
+
+// Kana Shift_JIS cannot hold, only in a UTF-8 list: in their kana's rows
+// though they come after every other character.
+TEST(KanaIndex, KanaShiftJisCannotHoldGoInTheirRows)
+{
+    const std::string page =
+        PageHtml(ListOf({"ゔ", "ヷ", "あ", "ヺ"}, true), TagSettings{}, {.kanaIndex = true});
+    const std::vector<std::string> rows = {"row-a", "row-a-2", "row-wa"};
+    EXPECT_EQ(NamesAfter(page, "<A HREF=\"#"), rows);
+    EXPECT_EQ(NamesAfter(page, "<H2><A NAME=\""), rows);
+    EXPECT_EQ(PlacesOf(page, "<H2>").size(), rows.size());
+}
 
 // The rows' names are in the page's own encoding; the anchors in ASCII.
 TEST(KanaIndex, NamesRowsInThePagesEncoding)

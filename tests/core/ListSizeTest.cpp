@@ -1,5 +1,6 @@
 // Lists of any size: the entry limit as the user chooses it, the order past
 // 100 entries, and UTF-16 turned into UTF-8 piece by piece.
+#include "core/FileError.h"
 #include "core/encoding/TextEncoding.h"
 #include "core/list/WordList.h"
 #include "core/list/WordListReader.h"
@@ -7,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -192,5 +195,83 @@ TEST(Utf16Decoder, AnySplitGivesTheWhole)
         }
     }
 }
+
+} // namespace
+
+namespace {
+
+// `head`, then `repeated` over and over up to `size` bytes in all: an input
+// that would go on for good, cut far past the reader's bound so that a
+// reader without one finishes and shows it.
+class Endless : public std::streambuf {
+  public:
+    Endless(std::string head, std::string repeated, std::uint64_t size) : head_(std::move(head)), left_(size)
+    {
+        while (block_.size() < (std::size_t{1} << 16))
+            block_ += repeated;
+    }
+
+  protected:
+    int_type underflow() override
+    {
+        if (left_ == 0)
+            return traits_type::eof();
+        std::string &next = headSent_ || head_.empty() ? block_ : head_;
+        headSent_ = true;
+        const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(next.size(), left_));
+        setg(next.data(), next.data(), next.data() + size);
+        left_ -= size;
+        return traits_type::to_int_type(*gptr());
+    }
+
+  private:
+    std::string head_, block_;
+    bool headSent_ = false;
+    std::uint64_t left_;
+};
+
+struct EndlessCase {
+    const char *name;
+    std::string head;
+    std::string repeated;
+    std::size_t maxEntries;
+    std::size_t loaded; // SIZE_MAX: refused with kNoEndInSight
+};
+
+void PrintTo(const EndlessCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class EndlessInputTest : public testing::TestWithParam<EndlessCase> {};
+
+// Input that never ends a line nor opens an entry (/dev/zero, `yes` on
+// standard input) stops once kLongestStretch bytes came without an entry
+// line; entries that keep coming stop at the limit, as always.
+TEST_P(EndlessInputTest, StopsAtTheBound)
+{
+    const EndlessCase &c = GetParam();
+    Endless source(c.head, c.repeated, kLongestStretch + (std::uint64_t{64} << 20));
+    std::istream in(&source);
+    if (c.loaded == SIZE_MAX) {
+        try {
+            ReadWordList(in, ReadOptions{.maxEntries = c.maxEntries});
+            ADD_FAILURE() << "loaded";
+        } catch (const FileError &e) {
+            EXPECT_EQ(e.reason(), reasons::kNoEndInSight);
+        }
+    } else {
+        const WordList list = ReadWordList(in, ReadOptions{.maxEntries = c.maxEntries});
+        EXPECT_EQ(list.size(), c.loaded);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, EndlessInputTest,
+    testing::Values(EndlessCase{"Zeros", "", std::string(1, '\0'), kMaxEntries, SIZE_MAX},
+                    EndlessCase{"LinesWithoutEntries", "", "y\n", kMaxEntries, SIZE_MAX},
+                    EndlessCase{"EndlessBodyOfOneEntry", "*a\r\n", "y\n", 0, SIZE_MAX},
+                    EndlessCase{"EntriesStopAtTheLimit", "", "*a\r\nbody\r\n", kMaxEntries, 100}),
+    [](const testing::TestParamInfo<EndlessCase> &info) { return std::string(info.param.name); });
 
 } // namespace

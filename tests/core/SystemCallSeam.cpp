@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/uio.h>
 #include <unistd.h>
 #include <utility>
@@ -21,6 +22,7 @@ int __real_ftruncate(int fd, off_t length);
 int __real_flock(int fd, int operation);
 int __real_fallocate(int fd, int mode, off_t offset, off_t length);
 int __real_fsetxattr(int fd, const char *name, const void *value, size_t size, int flags);
+int __real_fstatvfs(int fd, struct statvfs *disk);
 }
 
 namespace seam {
@@ -30,6 +32,10 @@ bool armed = false;
 std::vector<Fault> faults;
 int calls[static_cast<int>(Call::SetAttribute) + 1] = {};
 std::function<void(const char *, int)> openHook;
+std::function<void(int)> lockHook;
+std::function<void()> renameHook;
+bool diskReported = false;
+unsigned long reportedFree = 0, reportedAvailable = 0;
 std::vector<std::string> entries;
 int widest = 0;
 
@@ -93,6 +99,23 @@ void arm(std::vector<Fault> given)
 void beforeOpen(std::function<void(const char *path, int flags)> before)
 {
     openHook = std::move(before);
+}
+
+void beforeLock(std::function<void(int fd)> before)
+{
+    lockHook = std::move(before);
+}
+
+void beforeRename(std::function<void()> before)
+{
+    renameHook = std::move(before);
+}
+
+void reportDisk(unsigned long freeBlocks, unsigned long availableBlocks)
+{
+    diskReported = true;
+    reportedFree = freeBlocks;
+    reportedAvailable = availableBlocks;
 }
 
 std::vector<std::string> log()
@@ -213,6 +236,8 @@ extern "C" int __wrap_linkat(int fromFolder, const char *from, int toFolder, con
 
 extern "C" int __wrap_renameat(int fromFolder, const char *from, int toFolder, const char *to)
 {
+    if (seam::armed && seam::renameHook)
+        std::exchange(seam::renameHook, {})();
     if (seam::record(Call::Rename))
         return -1;
     return __real_renameat(fromFolder, from, toFolder, to);
@@ -227,6 +252,8 @@ extern "C" int __wrap_ftruncate(int fd, off_t length)
 
 extern "C" int __wrap_flock(int fd, int operation)
 {
+    if (seam::armed && seam::lockHook && (operation & LOCK_EX) != 0)
+        std::exchange(seam::lockHook, {})(fd);
     if (seam::record((operation & LOCK_UN) != 0 ? Call::Unlock : Call::Lock))
         return -1;
     return __real_flock(fd, operation);
@@ -234,8 +261,17 @@ extern "C" int __wrap_flock(int fd, int operation)
 
 extern "C" int __wrap_fallocate(int fd, int mode, off_t offset, off_t length)
 {
-    if (seam::record(Call::Reserve))
+    const seam::Fault *fault = seam::armed ? seam::faultFor(Call::Reserve) : nullptr;
+    const off_t some = fault ? fault->reserveSome : 0;
+    if (seam::record(Call::Reserve)) {
+        // As a disk that fills part-way: what was taken stays taken.
+        if (some > 0) {
+            const int error = errno;
+            __real_fallocate(fd, mode, offset, some < length ? some : length);
+            errno = error;
+        }
         return -1;
+    }
     return __real_fallocate(fd, mode, offset, length);
 }
 
@@ -244,4 +280,15 @@ extern "C" int __wrap_fsetxattr(int fd, const char *name, const void *value, siz
     if (seam::record(Call::SetAttribute))
         return -1;
     return __real_fsetxattr(fd, name, value, size, flags);
+}
+
+extern "C" int __wrap_fstatvfs(int fd, struct statvfs *disk)
+{
+    const int result = __real_fstatvfs(fd, disk);
+    if (result == 0 && seam::armed && seam::diskReported) {
+        disk->f_frsize = disk->f_bsize = 4096;
+        disk->f_bfree = seam::reportedFree;
+        disk->f_bavail = seam::reportedAvailable;
+    }
+    return result;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace seam {
@@ -36,6 +37,7 @@ struct Fault {
     std::size_t writeSome = 0; // Writev only: write at most this many bytes per call
     int stopSignal = -1;       // a pipe written to (one byte) before the process waits to be killed
     bool once = false;         // only the first call after passFirst fails
+    off_t reserveSome = 0;     // Reserve only: reserve this many bytes before failing
 };
 
 // Starts logging calls; the faults given apply from now on, each to its own call.
@@ -52,5 +54,16 @@ const char *name(Call call);
 // Runs `before` ahead of each openat while armed, with the name and flags
 // given: a test changes the folder at the moment the writer looks.
 void beforeOpen(std::function<void(const char *path, int flags)> before);
+
+// Runs `before` once, ahead of the next flock with LOCK_EX while armed, with
+// the descriptor given: a test locks the file first, as another process may.
+void beforeLock(std::function<void(int fd)> before);
+
+// Runs `before` once, ahead of the next renameat while armed.
+void beforeRename(std::function<void()> before);
+
+// Makes fstatvfs report this many free blocks, and this many of them free
+// for an ordinary user, in blocks of 4096 bytes.
+void reportDisk(unsigned long freeBlocks, unsigned long availableBlocks);
 
 } // namespace seam

@@ -3,6 +3,8 @@
 // outright leaves it for the next writer in the folder to remove, which never
 // touches a work file a running writer holds or another user's.
 #include "core/FileError.h"
+#include "core/files/TemporaryName.h"
+#include "core/files/WorkFile.h"
 #include "core/page/PageWriter.h"
 
 #include "ChildProcess.h"
@@ -87,11 +89,19 @@ TEST_F(WorkFileTest, NextWriteRemovesOnlyTheUsersStaleWorkFiles)
     const std::vector<std::string> killed = workFiles(dir_.path());
     ASSERT_EQ(killed.size(), 1u) << "a writer killed outright leaves its work file";
 
-    const std::string held = ".quolma-held0000.tmp", others = ".quolma-others00.tmp",
-                      alike = ".quolma-notours.tmp.bak";
+    // Names a writer gives, but files it must not take: one a running writer
+    // holds, another user's, one with a second name. And the user's own files
+    // under names like a work file's.
+    const std::string held = ShortTemporaryName(), others = ShortTemporaryName(),
+                      linked = ShortTemporaryName(), alike = ".quolma-notours.tmp.bak",
+                      notes = ".quolma-notes123.tmp", longer = ".quolma-notes123notes.tmp";
     writeBytes(dir_ / held, "a running writer's");
     writeBytes(dir_ / others, "another user's");
+    writeBytes(dir_ / linked, "the user's file");
+    fs::create_hard_link(dir_ / linked, dir_ / "notes.txt");
     writeBytes(dir_ / alike, "not a work file");
+    writeBytes(dir_ / notes, "the user's notes");
+    writeBytes(dir_ / longer, "the user's notes");
     ASSERT_EQ(::chown((dir_ / others).c_str(), kNobody, kNobody), 0);
     const int running = ::open((dir_ / held).c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(running, 0);
@@ -109,6 +119,103 @@ TEST_F(WorkFileTest, NextWriteRemovesOnlyTheUsersStaleWorkFiles)
     EXPECT_TRUE(fs::exists(dir_ / held));
     EXPECT_TRUE(fs::exists(dir_ / others));
     EXPECT_TRUE(fs::exists(dir_ / alike));
+    EXPECT_TRUE(fs::exists(dir_ / linked));
+    EXPECT_TRUE(fs::exists(dir_ / notes));
+    EXPECT_TRUE(fs::exists(dir_ / longer));
+}
+
+// Another process that opens a fresh work file and locks it first: the
+// writer waits for it as long as for a page, then says so and leaves nothing
+// behind, instead of waiting for good.
+TEST_F(WorkFileTest, LockTakenByAnotherIsWaitedForAsLongAsAPages)
+{
+    const std::string report = inChild([&] {
+        ::alarm(30); // before the bound, the writer waited for good
+        seam::arm({{.call = Call::CreateUnnamed, .error = EOPNOTSUPP}});
+        seam::beforeLock([](int fd) {
+            const std::string self = "/proc/self/fd/" + std::to_string(fd);
+            const int other = ::open(self.c_str(), O_RDONLY | O_CLOEXEC); // an open file of its own
+            ::flock(other, LOCK_EX);
+        });
+        std::string outcome = "ok";
+        try {
+            WritePage(page(), words_, TagSettings{});
+        } catch (const FileError &e) {
+            outcome = e.reason();
+        }
+        for (const std::string &line : seam::log())
+            if (line.starts_with("create named"))
+                outcome += "|" + line;
+        return outcome;
+    });
+    EXPECT_EQ(report, std::string(reasons::kWorkFileInUse) + "|create named 0600");
+    EXPECT_FALSE(fs::exists(page()));
+    EXPECT_EQ(workFiles(dir_.path()), std::vector<std::string>{});
+}
+
+struct ModeCase {
+    const char *name;
+    int earlierMode; // -1: no earlier page
+    mode_t expected;
+};
+
+void PrintTo(const ModeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class WorkFileModeTest : public WorkFileTest, public testing::WithParamInterface<ModeCase> {};
+
+// The work file is the caller's alone until it is locked; the page then has
+// the mode it had, or the umask's for a new page.
+TEST_P(WorkFileModeTest, MadeForTheCallerAloneThenGivenThePagesMode)
+{
+    const ModeCase &c = GetParam();
+    if (c.earlierMode >= 0) {
+        writeBytes(page(), kEarlier);
+        ASSERT_EQ(::chmod(page().c_str(), static_cast<mode_t>(c.earlierMode)), 0);
+    }
+    const std::string report = inChild([&] {
+        ::umask(027);
+        seam::arm({{.call = Call::CreateUnnamed, .error = EOPNOTSUPP}});
+        WritePage(page(), words_, TagSettings{});
+        for (const std::string &line : seam::log())
+            if (line.starts_with("create named"))
+                return line;
+        return std::string("no work file");
+    });
+    EXPECT_EQ(report, "create named 0600");
+    struct stat status {};
+    ASSERT_EQ(::stat(page().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.expected);
+    EXPECT_EQ(readBytes(page()), PageHtml(words_, TagSettings{}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, WorkFileModeTest,
+                         testing::Values(ModeCase{"NewPageTakesTheUmask", -1, 0640},
+                                         ModeCase{"EarlierModeKept", 0604, 0604}),
+                         [](const testing::TestParamInfo<ModeCase> &info) { return info.param.name; });
+
+// The unnamed file, given a work file's name before it takes the page's, is
+// locked as a named work file is: a writer tidying the folder meanwhile
+// leaves it alone.
+TEST_F(WorkFileTest, UnnamedFileIsLockedWhileItHasAWorkFilesName)
+{
+    writeBytes(page(), kEarlier);
+    const std::string report = inChild([&] {
+        seam::arm();
+        const fs::path folder = dir_.path();
+        seam::beforeRename([folder] {
+            const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            RemoveStaleWorkFiles(fd);
+            ::close(fd);
+        });
+        WritePage(page(), words_, TagSettings{});
+        return std::string("ok");
+    });
+    EXPECT_EQ(report, "ok");
+    EXPECT_EQ(readBytes(page()), PageHtml(words_, TagSettings{}));
+    EXPECT_EQ(workFiles(dir_.path()), std::vector<std::string>{});
 }
 
 } // namespace
