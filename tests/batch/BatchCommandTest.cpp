@@ -447,6 +447,18 @@ const BatchCase kCases[] = {
      .stdoutBytes = "<html><title>3 words</title>\n" +
                     kWordsPage.mid(Page("").indexOf("<BODY>") + 8, kWordsPage.size() - Page("").size()) +
                     "</html>\n"},
+    {.name = "ExampleTemplateGivesTheExampleListAUtf8PageWithItsClasses",
+     .arguments = {"--template", "{examples}/template.html", "--index", "--reading-tags",
+                   "<span class=\"reading\">", "</span>", "--headword-tags", "<span class=\"headword\">",
+                   "</span>", "{examples}/wordlist.txt"},
+     .stdoutBytes = "<p>13 語</p>\n</header>\n<nav class=\"index\"><A HREF=\"#row-a\">ア行</A>",
+     .stdoutWhole = false},
+    {.name = "ExampleTemplateWritesTheEntriesWithTheSuggestedTags",
+     .arguments = {"--template", "{examples}/template.html", "--reading-tags", "<span class=\"reading\">",
+                   "</span>", "--headword-tags", "<span class=\"headword\">", "</span>",
+                   "{examples}/wordlist.txt"},
+     .stdoutBytes = "<main>\n<span class=\"reading\">あい</span><span class=\"headword\">愛</span>〔名〕\r\n",
+     .stdoutWhole = false},
     {.name = "TemplateToFileDecidesTheEncoding",
      .arguments = {"--template", "{dir}/site.html", "-o", "{dir}/page.html", "{dir}/one.txt"},
      .files = {{"one.txt", "*\x82\xa0#\x88\xa4\r\n"},
