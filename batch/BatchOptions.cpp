@@ -153,9 +153,15 @@ ParsedArguments ParseBatchArguments(const QStringList &arguments)
         QStringLiteral("index"),
         QStringLiteral("ページの先頭に五十音の行(ア行、カ行、…、その他)への索引を付け、"
                        "各行の最初の項目の前に見出しを置きます。"));
+    const QCommandLineOption templateOption(
+        QStringLiteral("template"),
+        QStringLiteral("ページのひな形にする HTML ファイル。<!--quolma:entries--> の所に項目を入れ、"
+                       "<!--quolma:index--> に索引、<!--quolma:count--> に語数を入れます。"
+                       "ひな形が文字コードを宣言していれば、ページはその文字コードで書きます。"),
+        QStringLiteral("FILE"));
     parser.addOptions({helpOption, versionOption, outputOption, noReadingOption, readingTagsOption,
                        headwordTagsOption, listOption, encodingOption, pageEncodingOption, maxEntriesOption,
-                       indexOption});
+                       indexOption, templateOption});
     parser.addPositionalArgument(
         QStringLiteral("WORDLIST"),
         QStringLiteral("単語帳のファイル(Shift_JIS、UTF-8、UTF-16)。- なら標準入力から読みます。"));
@@ -225,6 +231,11 @@ ParsedArguments ParseBatchArguments(const QStringList &arguments)
         options.maxEntries = static_cast<std::size_t>(count);
     }
     options.pageOptions.kanaIndex = parser.isSet(indexOption);
+    if (parser.isSet(templateOption)) {
+        options.pageTemplate = parser.value(templateOption);
+        if (options.pageTemplate->isEmpty())
+            return Refusal(QStringLiteral("ひな形のファイルの名前が空です。"));
+    }
     for (const TagOption &tag : kTagOptions) {
         if (!parser.isSet(tag.name))
             continue;

@@ -22,6 +22,7 @@ struct BatchOptions {
     std::optional<TextEncoding> pageEncoding; // nothing: the word list's
     std::size_t maxEntries = kMaxEntries;     // 0: no limit
     PageOptions pageOptions;
+    std::optional<QString> pageTemplate; // the user's page around the entries
 
     ReadOptions readOptions() const { return {.encoding = encoding, .maxEntries = maxEntries}; }
 };

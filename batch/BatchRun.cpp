@@ -91,12 +91,13 @@ int Run(const BatchOptions &options)
             WriteStandardOutputText(HeadwordTable(list));
             return kBatchSucceeded;
         }
+        const std::filesystem::path templateFile = options.pageTemplate ? ToPath(*options.pageTemplate) : "";
         if (options.page) {
             WritePageFile(ToPath(*options.page), list, options.tags, options.pageEncoding,
-                          options.pageOptions);
+                          options.pageOptions, templateFile);
         } else {
-            const PreparedPage page = PreparePage(list, options.tags, options.pageEncoding);
-            SendPage(page.list(), page.tags, options.pageOptions,
+            const PreparedPage page = PreparePage(list, options.tags, options.pageEncoding, templateFile);
+            SendPage(page.list(), page.tags, page.withTemplate(options.pageOptions),
                      [](std::span<const std::string_view> part) { WriteStandardOutput(part); });
         }
     } catch (const std::exception &failure) {

@@ -1,8 +1,10 @@
 #include "core/FileError.h"
 
+#include "core/encoding/TextEncoding.h"
 #include "core/files/ShownName.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 std::string DisplayName(const std::filesystem::path &file)
@@ -76,4 +78,26 @@ const char *ReasonForWriteError(int errorNumber)
     default:
         return reasons::kWriteFailed;
     }
+}
+
+std::string reasons::TemplateCharsetDiffers(std::string_view declared, std::string_view chosen)
+{
+    return "ひな形の文字コード（" + std::string(declared) + "）が出力の文字コード（" + std::string(chosen) +
+           "）と違います。どちらかに合わせてください";
+}
+
+std::string reasons::TemplateCharsetUnknown(std::string_view declared)
+{
+    return "ひな形の文字コード（" + std::string(declared) +
+           "）では出力できません。Shift_JIS か UTF-8 にしてください";
+}
+
+std::string reasons::TemplateCharacterUnwritable(char32_t character, std::string_view encoding)
+{
+    std::string shown;
+    AppendUtf8(shown, character);
+    char codePoint[16];
+    std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(character));
+    return "ひな形に " + std::string(encoding) + " で書けない文字「" + shown + "」(" + codePoint +
+           ") があります";
 }

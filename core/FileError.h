@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 // A file the program could not read or write: the reason, one of the texts
@@ -64,6 +65,26 @@ inline constexpr const char *kWorkFileInUse =
 inline constexpr const char *kInputClosed = "閉じられているため読み込めません";
 inline constexpr const char *kOutputClosed = "閉じられているため書き込めません";
 inline constexpr const char *kFileInUse = "ほかのプログラムが使用中のため書き込めません";
+// A page's template: each says what to mend.
+inline constexpr const char *kTemplateNotFound = "ひな形のファイルが見つかりません";
+inline constexpr const char *kTemplateNotAFile = "通常のファイルではないため、ひな形に使えません";
+inline constexpr const char *kTemplateTooLarge = "ひな形が大きすぎます。1 MiB までにしてください";
+inline constexpr const char *kTemplateWithoutEntries =
+    "ひな形に <!--quolma:entries--> がありません。見出しを入れる場所に書いてください";
+inline constexpr const char *kTemplateEntriesTwice =
+    "ひな形に <!--quolma:entries--> が2つ以上あります。1つにしてください";
+inline constexpr const char *kTemplateIsWordList = "読み込んだ単語帳はひな形に使えません";
+inline constexpr const char *kTemplateIsPage = "出力するページそのものはひな形に使えません";
+} // namespace reasons
+
+// The reasons that name what the template holds.
+namespace reasons {
+// The template declares `declared`, but the page is to be written in `chosen`.
+std::string TemplateCharsetDiffers(std::string_view declared, std::string_view chosen);
+// The template declares `declared`, which no page of the program is written in.
+std::string TemplateCharsetUnknown(std::string_view declared);
+// The template holds `character`, which the page's encoding (`encoding`) cannot.
+std::string TemplateCharacterUnwritable(char32_t character, std::string_view encoding);
 } // namespace reasons
 
 // The reason that best explains a failed open or write of `file`, from the

@@ -7,7 +7,7 @@ build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev)
 test=(libgtest-dev libgmock-dev fonts-ipafont-gothic qt6-translations-l10n man-db appstream e2fsprogs btrfs-progs acl
       xvfb openbox xdotool x11-utils)
 run=(fonts-ipafont-gothic qt6-translations-l10n)
-screenshots=(fonts-ipafont-gothic qt6-translations-l10n xvfb xauth imagemagick xdotool openbox x11-utils)
+screenshots=(fonts-ipafont-gothic qt6-translations-l10n xvfb xauth imagemagick xdotool openbox x11-utils chromium)
 bench=(libbenchmark-dev libicu-dev time)
 package=(dpkg-dev file desktop-file-utils fonts-ipafont-gothic qt6-translations-l10n man-db appstream)
 fuzz=(clang libclang-rt-14-dev)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the program under Xvfb, drives it with the keyboard as a user would and
 # saves a PNG of each window into build-dev/screenshots: the main window, the
-# headword list with a loaded sample, and the About window.
+# headword list with a loaded sample, and the About window; then the example
+# page in Chromium, without and with the example template.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -83,3 +84,16 @@ xdotool key alt+w x
 wait $program
 kill $manager 2>/dev/null || true
 trap - EXIT
+
+# The example word list's page in a browser: as the program writes it, and
+# through the example template with the index.
+page_shot() {
+    chromium --headless --no-sandbox --disable-gpu --disable-background-networking \
+        --user-data-dir="$PWD/$out/chromium" --hide-scrollbars --window-size=720,900 \
+        --screenshot="$PWD/$out/$2.png" "file://$1" && echo "saved $out/$2.png"
+}
+build-dev/batch/quolma-html --template examples/template.html --index \
+    --reading-tags '<span class="reading">' '</span>' --headword-tags '<span class="headword">' '</span>' \
+    -o "$PWD/$out/glossary.html" examples/wordlist.txt
+page_shot "$PWD/examples/wordlist.html" page-plain
+page_shot "$PWD/$out/glossary.html" page-template

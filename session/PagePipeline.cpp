@@ -14,20 +14,31 @@ void RefuseWordListItself(const std::filesystem::path &page, const WordList &lis
         throw FileError(reasons::kSameAsWordList, page);
 }
 
-PreparedPage PreparePage(const WordList &list, const PageTagTexts &tags, std::optional<TextEncoding> chosen)
+PreparedPage PreparePage(const WordList &list, const PageTagTexts &tags, std::optional<TextEncoding> chosen,
+                         const std::filesystem::path &templateFile, const std::filesystem::path &page)
 {
-    const TextEncoding encoding = PageEncodingFor(list, chosen);
-    PreparedPage page{&list, std::nullopt, EncodeTags(tags, encoding)};
+    std::optional<TemplateText> pageTemplate;
+    if (!templateFile.empty()) {
+        pageTemplate = ReadTemplateFile(templateFile);
+        RefuseTemplateFile(*pageTemplate, list, page);
+    }
+    const TextEncoding encoding = pageTemplate
+                                      ? PageEncodingWithTemplate(*pageTemplate, chosen, list.bytesEncoding())
+                                      : PageEncodingFor(list, chosen);
+    PreparedPage prepared{&list, std::nullopt, EncodeTags(tags, encoding), std::nullopt};
     // A long list's copy would cost as much as its sort.
     if (encoding != list.bytesEncoding())
-        page.converted = ConvertWordList(list, encoding);
-    return page;
+        prepared.converted = ConvertWordList(list, encoding);
+    if (pageTemplate)
+        prepared.frame.emplace(*pageTemplate, encoding);
+    return prepared;
 }
 
 void WritePageFile(const std::filesystem::path &file, const WordList &list, const PageTagTexts &tags,
-                   std::optional<TextEncoding> chosen, const PageOptions &options)
+                   std::optional<TextEncoding> chosen, const PageOptions &options,
+                   const std::filesystem::path &templateFile)
 {
     RefuseWordListItself(file, list);
-    const PreparedPage page = PreparePage(list, tags, chosen);
-    WritePage(file, page.list(), page.tags, options);
+    const PreparedPage page = PreparePage(list, tags, chosen, templateFile, file);
+    WritePage(file, page.list(), page.tags, page.withTemplate(options));
 }

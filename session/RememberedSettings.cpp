@@ -79,10 +79,11 @@ void RememberedSettings::read()
     }
 
     // Keys the program never writes: a file of nonsense, or someone else's.
-    static const QRegularExpression known(QStringLiteral(
-        "^(recent/size|recent/[1-8]/(wordList|page|pageEncoding)|"
-        "start/"
-        "(readingOpen|readingClose|headwordOpen|headwordClose|omitReadings|noEntryLimit|pageEncoding))$"));
+    static const QRegularExpression known(
+        QStringLiteral("^(recent/size|recent/[1-8]/(wordList|page|pageEncoding)|"
+                       "start/"
+                       "(readingOpen|readingClose|headwordOpen|headwordClose|omitReadings|noEntryLimit|"
+                       "pageEncoding|pageTemplate))$"));
     for (const QString &key : settings.allKeys())
         if (!known.match(key).hasMatch())
             damaged_ = true;
@@ -127,6 +128,15 @@ void RememberedSettings::read()
     start.tags.omitReadings = *omit;
     start.noEntryLimit = *noLimit;
     start.pageEncoding = *encoding;
+    // Settings stored before templates came have none.
+    if (settings.contains(QStringLiteral("start/pageTemplate"))) {
+        const std::optional<QString> pageTemplate = TextAt(settings, QStringLiteral("start/pageTemplate"));
+        if (!pageTemplate) {
+            damaged_ = true;
+            return;
+        }
+        start.pageTemplate = *pageTemplate;
+    }
     startSettings_ = start;
 }
 
@@ -153,6 +163,8 @@ bool RememberedSettings::write()
         settings.setValue(QStringLiteral("start/noEntryLimit"),
                           start.noEntryLimit ? QStringLiteral("true") : QStringLiteral("false"));
         settings.setValue(QStringLiteral("start/pageEncoding"), EncodingKey(start.pageEncoding));
+        if (!start.pageTemplate.isEmpty())
+            settings.setValue(QStringLiteral("start/pageTemplate"), start.pageTemplate);
     }
     settings.sync(); // written to a new file that then takes the name
     return settings.status() == QSettings::NoError;

@@ -23,6 +23,7 @@ struct StartSettings {
     PageTagTexts tags;
     std::optional<TextEncoding> pageEncoding;
     bool noEntryLimit = false;
+    QString pageTemplate; // empty: the page as described, with no template
 
     friend bool operator==(const StartSettings &, const StartSettings &) = default;
 };

@@ -2,6 +2,7 @@
 
 #include "core/list/UnfinishedText.h"
 #include "core/list/WordListReader.h"
+#include "core/page/PageTemplate.h"
 #include "session/PagePipeline.h"
 #include "session/WordListWatcher.h"
 #include "text/FilePath.h"
@@ -63,14 +64,34 @@ LoadOutcome WordListSession::reload()
 WriteOutcome WordListSession::writePage(const QString &fileName)
 {
     try {
-        WritePageFile(ToPath(fileName), list_ ? *list_ : WordList(), tags_, pageEncodingChoice_,
-                      pageOptions_);
+        WritePageFile(ToPath(fileName), list_ ? *list_ : WordList(), tags_, pageEncodingChoice_, pageOptions_,
+                      pageTemplate_.isEmpty() ? std::filesystem::path() : ToPath(pageTemplate_));
     } catch (const std::exception &failure) {
         return {Failure::From(failure), {}};
     }
     page_ = lastWrittenPage_ = QFileInfo(fileName).absoluteFilePath();
     Q_EMIT pageChanged();
     return {std::nullopt, page_};
+}
+
+void WordListSession::setPageTemplate(const QString &fileName)
+{
+    pageTemplate_ = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
+}
+
+std::optional<Failure> WordListSession::checkPageTemplate() const
+{
+    if (pageTemplate_.isEmpty())
+        return std::nullopt;
+    try {
+        const TemplateText read = ReadTemplateFile(ToPath(pageTemplate_));
+        if (list_)
+            RefuseTemplateFile(read, *list_, page_.isEmpty() ? std::filesystem::path() : ToPath(page_));
+        PageEncodingWithTemplate(read, pageEncodingChoice_, TextEncoding::ShiftJis);
+    } catch (const std::exception &failure) {
+        return Failure::From(failure);
+    }
+    return std::nullopt;
 }
 
 void WordListSession::adoptPage(const QString &page)

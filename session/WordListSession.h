@@ -83,6 +83,14 @@ class WordListSession : public QObject {
     void setPageEncodingChoice(std::optional<TextEncoding> choice) { pageEncodingChoice_ = choice; }
     std::optional<TextEncoding> pageEncodingChoice() const { return pageEncodingChoice_; }
 
+    // The page's template (ページのひな形), absolute; empty: the page as
+    // described. It is read at each write, so that edits to it show.
+    void setPageTemplate(const QString &fileName);
+    const QString &pageTemplate() const { return pageTemplate_; }
+    // What is wrong with the template as it stands now, if anything; the
+    // choice stays either way.
+    std::optional<Failure> checkPageTemplate() const;
+
     const std::optional<WordList> &list() const { return list_; }
     // The name the list was loaded by, absolute; empty before the first load.
     const QString &listFileName() const { return listFileName_; }
@@ -118,6 +126,7 @@ class WordListSession : public QObject {
     QString lastWrittenPage_;
     PageTagTexts tags_;
     std::optional<TextEncoding> pageEncodingChoice_;
+    QString pageTemplate_;
     bool autoUpdate_ = false;
     bool noEntryLimit_ = false;
     PageOptions pageOptions_;

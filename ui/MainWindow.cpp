@@ -205,6 +205,9 @@ void MainWindow::createMenu()
     overwritePageAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     overwritePageAction_->setEnabled(false); // until a page is written
     createPageEncodingMenu(workMenu);
+    choosePageTemplateAction_ = workMenu->addAction(QStringLiteral("ページのひな形を選ぶ(&P)..."));
+    stopUsingPageTemplateAction_ = workMenu->addAction(QStringLiteral("ひな形を使わない(&U)"));
+    stopUsingPageTemplateAction_->setEnabled(false); // until a template is chosen
     workMenu->addSeparator();
     autoUpdateAction_ = workMenu->addAction(QStringLiteral("自動更新(&A)"));
     autoUpdateAction_->setCheckable(true); // off at every start
@@ -238,6 +241,8 @@ void MainWindow::createMenu()
     connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
     connect(noEntryLimitAction_, &QAction::toggled, session_, &WordListSession::setNoEntryLimit);
     connect(kanaIndexAction_, &QAction::toggled, session_, &WordListSession::setKanaIndex);
+    connect(choosePageTemplateAction_, &QAction::triggered, this, &MainWindow::choosePageTemplate);
+    connect(stopUsingPageTemplateAction_, &QAction::triggered, this, &MainWindow::stopUsingPageTemplate);
     connect(storeStartSettingsAction_, &QAction::triggered, this, &MainWindow::storeStartSettings);
     connect(resetStartSettingsAction_, &QAction::triggered, this, &MainWindow::resetStartSettings);
 }
@@ -289,6 +294,10 @@ void MainWindow::createDialogs()
                                             {QStringLiteral("HTMLファイル(*.html) (*.html)")});
     saveDialog_->setDefaultSuffix(QStringLiteral("html"));
     saveDialog_->setOption(QFileDialog::DontConfirmOverwrite);
+
+    templateDialog_ = new RememberingFileDialog(this, QFileDialog::AcceptOpen,
+                                                {QStringLiteral("HTMLファイル(*.html *.htm) (*.html *.htm)"),
+                                                 QStringLiteral("すべてのファイル(*.*) (*)")});
 }
 
 void MainWindow::openWordList()
@@ -331,6 +340,38 @@ void MainWindow::overwritePage()
         showFailure(*outcome.failure, Reporting::Boxes);
     else
         sayPageWritten(outcome.page);
+}
+
+void MainWindow::choosePageTemplate()
+{
+    const std::optional<QString> fileName = templateDialog_->execute();
+    if (!fileName)
+        return;
+    // The choice stays even when the template is wrong: the user mends the file, not the choice.
+    session_->setPageTemplate(*fileName);
+    updateFromSession();
+    sayPageTemplate();
+    if (const std::optional<Failure> failure = session_->checkPageTemplate())
+        showFailure(*failure, Reporting::Boxes);
+}
+
+void MainWindow::stopUsingPageTemplate()
+{
+    session_->setPageTemplate({});
+    updateFromSession();
+    sayPageTemplate();
+}
+
+void MainWindow::sayPageTemplate()
+{
+    const QString pageTemplate = session_->pageTemplate();
+    if (pageTemplate.isEmpty()) {
+        statusMessage_->setMessage(QStringLiteral("ひな形を使わずに出力します"));
+        return;
+    }
+    const QString inUse = QStringLiteral("ページのひな形: ");
+    const QString name = QFileInfo(pageTemplate).fileName();
+    statusMessage_->setMessage(inUse + name, inUse + QDir::toNativeSeparators(pageTemplate), name.size());
 }
 
 void MainWindow::showLoad(const LoadOutcome &outcome, Reporting reporting)
@@ -411,6 +452,7 @@ void MainWindow::updateFromSession()
     reloadAction_->setEnabled(list.has_value());
     overwritePageAction_->setEnabled(!session_->page().isEmpty());
     openInBrowserAction_->setEnabled(!session_->lastWrittenPage().isEmpty());
+    stopUsingPageTemplateAction_->setEnabled(!session_->pageTemplate().isEmpty());
 }
 
 void MainWindow::setPageEncodingChoice(std::optional<TextEncoding> encoding)
@@ -429,13 +471,15 @@ void MainWindow::applyStartSettings(const StartSettings &settings)
     omitReadingsCheck_->setChecked(settings.tags.omitReadings);
     setPageEncodingChoice(settings.pageEncoding);
     noEntryLimitAction_->setChecked(settings.noEntryLimit);
+    session_->setPageTemplate(settings.pageTemplate);
+    stopUsingPageTemplateAction_->setEnabled(!settings.pageTemplate.isEmpty());
     passTagsToSession();
 }
 
 void MainWindow::storeStartSettings()
 {
-    if (remembered_.storeStartSettings(
-            {session_->tags(), session_->pageEncodingChoice(), session_->noEntryLimit()}))
+    if (remembered_.storeStartSettings({session_->tags(), session_->pageEncodingChoice(),
+                                        session_->noEntryLimit(), session_->pageTemplate()}))
         statusMessage_->setMessage(QStringLiteral("いまの設定を次からの既定にしました"));
     else
         statusMessage_->setMessage(QStringLiteral("設定を保存できませんでした"));

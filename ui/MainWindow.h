@@ -63,6 +63,9 @@ class MainWindow : public QMainWindow {
     void showAbout();
     // 最近使った単語帳: loads `recent`, and takes its page and encoding again.
     void openRecentList(const RecentList &recent);
+    // ページのひな形を選ぶ / ひな形を使わない.
+    void choosePageTemplate();
+    void stopUsingPageTemplate();
     // いまの設定を既定にする / 既定の設定に戻す.
     void storeStartSettings();
     void resetStartSettings();
@@ -108,6 +111,8 @@ class MainWindow : public QMainWindow {
     // Shows `settings` in the controls and hands them to the session.
     void applyStartSettings(const StartSettings &settings);
     void setPageEncodingChoice(std::optional<TextEncoding> encoding);
+    // Says in the status bar which template the pages are written in.
+    void sayPageTemplate();
     // Remembers the list loaded now and its page among the recent lists.
     void rememberRecentList();
     void fillRecentListsMenu();
@@ -127,6 +132,8 @@ class MainWindow : public QMainWindow {
     QAction *autoUpdateAction_ = nullptr;
     QAction *noEntryLimitAction_ = nullptr;
     QAction *kanaIndexAction_ = nullptr;
+    QAction *choosePageTemplateAction_ = nullptr;
+    QAction *stopUsingPageTemplateAction_ = nullptr;
     QAction *exitAction_ = nullptr;
     QAction *showListAction_ = nullptr;
     QAction *openInBrowserAction_ = nullptr;
@@ -138,6 +145,7 @@ class MainWindow : public QMainWindow {
 
     RememberingFileDialog *openDialog_ = nullptr;
     RememberingFileDialog *saveDialog_ = nullptr;
+    RememberingFileDialog *templateDialog_ = nullptr;
 
     // The list window and the About window, created hidden after this one.
     std::unique_ptr<HeadwordListWindow> listWindow_;

@@ -3,12 +3,14 @@
 #include "core/Version.h"
 #include "core/files/SafeFile.h"
 #include "core/page/KanaRows.h"
+#include "core/page/PageTemplate.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -117,27 +119,18 @@ void Prefetch([[maybe_unused]] const Entry &entry)
 #endif
 }
 
-// Emits the page piece by piece to `out(std::string_view)`, so that large
-// bodies go out as they stand, never copied into one document first. The
-// pieces are views into the entries, the tags and the constants above.
-// `entries` is a span of entries or a list's entries, made as they are read.
-// A pass that only measures the pieces (ReadsBytes false) asks for no bytes
-// ahead: it never reads them.
-template <bool ReadsBytes = true, typename Out, typename Entries>
-void EmitPage(Out &&out, const Entries &entries, const TagSettings &tags, TextEncoding encoding,
-              const PageOptions &options)
+// Emits the entries, with the index's row headings when it is on, piece by
+// piece to `out(std::string_view)`, so that large bodies go out as they
+// stand, never copied into one document first. The pieces are views into the
+// entries, the tags and the constants above. `entries` is a span of entries or
+// a list's entries, made as they are read. A pass that only measures the
+// pieces (ReadsBytes false) asks for no bytes ahead: it never reads them.
+template <bool ReadsBytes, typename Out, typename Entries>
+void EmitEntries(Out &out, const Entries &entries, const TagSettings &tags, TextEncoding encoding,
+                 const PageOptions &options)
 {
-    const bool utf8 = encoding != TextEncoding::ShiftJis;
-    const std::span<const std::string_view> head = utf8 ? std::span<const std::string_view>(kUtf8Head)
-                                                        : std::span<const std::string_view>(kShiftJisHead);
-    const Brackets &brackets = utf8 ? kUtf8Brackets : kShiftJisBrackets;
-    for (std::string_view line : head) {
-        out(line);
-        out(kNewLine);
-    }
+    const Brackets &brackets = encoding != TextEncoding::ShiftJis ? kUtf8Brackets : kShiftJisBrackets;
     HeadingCount headings;
-    if (options.kanaIndex)
-        EmitIndexLine(out, entries, encoding);
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const Entry entry = entries[k];
         if (ReadsBytes && k + kPrefetchAhead < entries.size())
@@ -168,6 +161,70 @@ void EmitPage(Out &&out, const Entries &entries, const TagSettings &tags, TextEn
         out(kParagraph);
         out(kNewLine);
     }
+}
+
+// The count of entries in ASCII digits, each a view into constant text, so
+// that the page's pieces need nothing that goes when the pass ends.
+template <typename Out> void EmitCount(Out &out, std::size_t count)
+{
+    static constexpr std::string_view kDigits = "0123456789";
+    std::array<std::size_t, 20> digits{};
+    std::size_t size = 0;
+    do {
+        digits[size++] = count % 10;
+        count /= 10;
+    } while (count > 0);
+    while (size > 0)
+        out(kDigits.substr(digits[--size], 1));
+}
+
+// The user's template with its markers replaced: the entries, the index's
+// link line (only there, and only when the index is on) and the count.
+template <bool ReadsBytes, typename Out, typename Entries>
+void EmitInTemplate(Out &out, const Entries &entries, const TagSettings &tags, TextEncoding encoding,
+                    const PageOptions &options)
+{
+    if (options.pageTemplate->encoding() != encoding)
+        throw std::invalid_argument("the template is not in the page's encoding");
+    for (const PageTemplate::Part &part : options.pageTemplate->parts()) {
+        out(part.text);
+        switch (part.marker) {
+        case PageTemplate::Marker::Entries:
+            EmitEntries<ReadsBytes>(out, entries, tags, encoding, options);
+            break;
+        case PageTemplate::Marker::Index:
+            if (options.kanaIndex)
+                EmitIndexLine(out, entries, encoding);
+            break;
+        case PageTemplate::Marker::Count:
+            EmitCount(out, entries.size());
+            break;
+        case PageTemplate::Marker::None:
+            break;
+        }
+    }
+}
+
+// Emits the whole page: the fixed head and tail around the entries, or the
+// user's template.
+template <bool ReadsBytes = true, typename Out, typename Entries>
+void EmitPage(Out &&out, const Entries &entries, const TagSettings &tags, TextEncoding encoding,
+              const PageOptions &options)
+{
+    if (options.pageTemplate) {
+        EmitInTemplate<ReadsBytes>(out, entries, tags, encoding, options);
+        return;
+    }
+    const bool utf8 = encoding != TextEncoding::ShiftJis;
+    const std::span<const std::string_view> head = utf8 ? std::span<const std::string_view>(kUtf8Head)
+                                                        : std::span<const std::string_view>(kShiftJisHead);
+    for (std::string_view line : head) {
+        out(line);
+        out(kNewLine);
+    }
+    if (options.kanaIndex)
+        EmitIndexLine(out, entries, encoding);
+    EmitEntries<ReadsBytes>(out, entries, tags, encoding, options);
     for (std::string_view line : kTail) {
         out(line);
         out(kNewLine);

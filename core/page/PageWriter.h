@@ -10,12 +10,17 @@
 #include <string_view>
 #include <vector>
 
+class PageTemplate;
+
 // What a page holds besides its entries. Everything off gives the page as it
 // has always been, byte for byte.
 struct PageOptions {
     // A line of links to the kana rows present at the top of the page, and a
     // heading with an anchor before the first entry of each row (KanaRows.h).
     bool kanaIndex = false;
+    // The user's own page around the entries, in the page's encoding, in
+    // place of the fixed head and tail; it must outlive the write.
+    const PageTemplate *pageTemplate = nullptr;
 };
 
 // The HTML page for `entries`, in their order, as bytes with CR LF line ends,

@@ -144,7 +144,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(items(controls.workMenu),
                  (QStringList{u"入力データを開く(&O)...\tCtrl+O"_s, u"最近使った単語帳(&F) (off)"_s,
                               u"再読み込み(&R)\tF5 (off)"_s, u"&HTML出力...\tCtrl+Shift+S"_s,
-                              u"上書き出力(&S)\tCtrl+S (off)"_s, u"出力の文字コード(&E)"_s, u"----"_s,
+                              u"上書き出力(&S)\tCtrl+S (off)"_s, u"出力の文字コード(&E)"_s,
+                              u"ページのひな形を選ぶ(&P)..."_s, u"ひな形を使わない(&U) (off)"_s, u"----"_s,
                               u"自動更新(&A) [ ]"_s, u"語数の制限をなくす(&N) [ ]"_s,
                               u"五十音の索引を付ける(&I) [ ]"_s, u"----"_s, u"いまの設定を既定にする(&D)"_s,
                               u"既定の設定に戻す(&T)"_s, u"----"_s, u"終了(&X)\tCtrl+Q"_s}));
