@@ -61,8 +61,8 @@ class MainWindow : public QMainWindow {
     void showList();
     void openInBrowser();
     void showAbout();
-    // 最近使った単語帳: loads `recent`, and takes its page and encoding again.
-    void openRecentList(const RecentList &recent);
+    // 最近使った単語帳: loads `wordList`, and takes its page and encoding again.
+    void openRecentList(const QString &wordList);
     // いまの設定を既定にする / 既定の設定に戻す.
     void storeStartSettings();
     void resetStartSettings();
@@ -108,9 +108,9 @@ class MainWindow : public QMainWindow {
     // Shows `settings` in the controls and hands them to the session.
     void applyStartSettings(const StartSettings &settings);
     void setPageEncodingChoice(std::optional<TextEncoding> encoding);
-    // Remembers the list loaded now and its page among the recent lists.
-    void rememberRecentList();
     void fillRecentListsMenu();
+    // Says in the status bar that the settings could not be stored.
+    void sayNotStored();
 
     QCheckBox *omitReadingsCheck_ = nullptr;
     QLineEdit *readingTagEdit_ = nullptr;
@@ -146,6 +146,5 @@ class MainWindow : public QMainWindow {
     bool otherWindowsAfterPaint_ = false;
     bool listWindowPlaced_ = false;
     WordListSession *session_ = nullptr;
-    RememberedSettings remembered_;
     ModalWindowKeeper *modalWindowKeeper_ = nullptr;
 };
