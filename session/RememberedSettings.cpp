@@ -1,10 +1,20 @@
 #include "session/RememberedSettings.h"
 
+#include "core/FileError.h"
+#include "core/files/SafeFile.h"
+#include "core/files/SmallFile.h"
+#include "session/SettingsText.h"
+#include "text/FilePath.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QStandardPaths>
+
+#include <exception>
+#include <string_view>
+#include <system_error>
 
 namespace {
 // The page encodings as the file spells them.
@@ -19,29 +29,25 @@ QString EncodingKey(std::optional<TextEncoding> encoding)
 }
 
 // The encoding `key` names; nothing for a key that names none.
-std::optional<std::optional<TextEncoding>> EncodingFromKey(const QVariant &key)
+std::optional<std::optional<TextEncoding>> EncodingFromKey(const std::optional<QString> &key)
 {
-    if (key.typeId() != QMetaType::QString)
+    if (!key)
         return std::nullopt;
-    const QString text = key.toString();
-    if (text == QLatin1String(kSameAsList))
+    if (*key == QLatin1String(kSameAsList))
         return std::optional<TextEncoding>();
     for (TextEncoding encoding : {TextEncoding::ShiftJis, TextEncoding::Utf8})
-        if (text == EncodingKey(encoding))
+        if (*key == EncodingKey(encoding))
             return std::optional<TextEncoding>(encoding);
     return std::nullopt;
 }
 
-// A text value, or nothing when the file holds something else under `key`.
-std::optional<QString> TextAt(const QSettings &settings, const QString &key)
+// A text value, or nothing when the file holds something else under `key`, or nothing.
+std::optional<QString> TextAt(const SettingsText &settings, const QString &key)
 {
-    const QVariant value = settings.value(key);
-    if (value.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return value.toString();
+    return settings.values.value(key, std::nullopt);
 }
 
-std::optional<bool> FlagAt(const QSettings &settings, const QString &key)
+std::optional<bool> FlagAt(const SettingsText &settings, const QString &key)
 {
     const std::optional<QString> text = TextAt(settings, key);
     if (text == u"true")
@@ -50,11 +56,23 @@ std::optional<bool> FlagAt(const QSettings &settings, const QString &key)
         return false;
     return std::nullopt;
 }
+
+QString FlagText(bool on)
+{
+    return on ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+const std::pair<QString, QString PageTagTexts::*> kTagKeys[] = {
+    {QStringLiteral("start/readingOpen"), &PageTagTexts::readingOpen},
+    {QStringLiteral("start/readingClose"), &PageTagTexts::readingClose},
+    {QStringLiteral("start/headwordOpen"), &PageTagTexts::headwordOpen},
+    {QStringLiteral("start/headwordClose"), &PageTagTexts::headwordClose},
+};
 } // namespace
 
 RememberedSettings::RememberedSettings(const QString &fileName) : fileName_(fileName)
 {
-    read();
+    damaged_ = read(held_) != Reading::Whole;
 }
 
 QString RememberedSettings::standardFileName()
@@ -63,20 +81,24 @@ QString RememberedSettings::standardFileName()
            QStringLiteral("/quolma/quolma.ini");
 }
 
-void RememberedSettings::read()
+RememberedSettings::Reading RememberedSettings::read(Held &held) const
 {
-    const QFileInfo file(fileName_);
-    if (!file.exists())
-        return;
-    if (!file.isFile()) {
-        damaged_ = true;
-        return;
+    if (fileName_.isEmpty())
+        return Reading::Whole;
+    std::optional<std::string> bytes;
+    try {
+        bytes = ReadSmallFile(ToPath(fileName_), static_cast<std::size_t>(kMostBytes));
+    } catch (const FileError &error) {
+        // Too large to be the program's: junk, which a store may replace.
+        return error.code() == std::errc::file_too_large ? Reading::Damaged : Reading::Refused;
+    } catch (const std::exception &) {
+        return Reading::Refused;
     }
-    const QSettings settings(fileName_, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError) {
-        damaged_ = true;
-        return;
-    }
+    if (!bytes)
+        return Reading::Whole;
+    const SettingsText settings =
+        ReadSettingsText(QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
+    bool damaged = settings.unreadableLines;
 
     // Keys the program never writes: a file of nonsense, or someone else's.
     static const QRegularExpression known(
@@ -84,117 +106,137 @@ void RememberedSettings::read()
                        "start/"
                        "(readingOpen|readingClose|headwordOpen|headwordClose|omitReadings|noEntryLimit|"
                        "pageEncoding|pageTemplate))$"));
-    for (const QString &key : settings.allKeys())
-        if (!known.match(key).hasMatch())
-            damaged_ = true;
+    for (auto it = settings.values.begin(); it != settings.values.end(); ++it)
+        if (!known.match(it.key()).hasMatch())
+            damaged = true;
 
-    const int count = settings.value(QStringLiteral("recent/size")).toInt();
-    for (int i = 1; i <= count && recentLists_.size() < kMostRecentLists; ++i) {
+    // Never more entries than the program keeps, whatever the file claims.
+    bool countIsNumber = false;
+    const int count =
+        TextAt(settings, QStringLiteral("recent/size")).value_or(QString()).toInt(&countIsNumber);
+    if (settings.values.contains(QStringLiteral("recent/size")) && !countIsNumber)
+        damaged = true;
+    for (int i = 1; i <= std::min<qsizetype>(count, kMostRecentLists); ++i) {
         const QString entry = QStringLiteral("recent/%1/").arg(i);
         const std::optional<QString> wordList = TextAt(settings, entry + QStringLiteral("wordList"));
         const std::optional<QString> page = TextAt(settings, entry + QStringLiteral("page"));
-        const auto encoding = EncodingFromKey(settings.value(entry + QStringLiteral("pageEncoding")));
+        const auto encoding = EncodingFromKey(TextAt(settings, entry + QStringLiteral("pageEncoding")));
         if (!wordList || wordList->isEmpty() || !page || !encoding) {
-            damaged_ = true;
+            damaged = true;
             continue;
         }
-        recentLists_.append({*wordList, *page, *encoding});
+        held.recentLists.append({*wordList, *page, *encoding});
     }
 
-    if (!settings.childGroups().contains(QStringLiteral("start")))
-        return;
+    const bool hasStart = std::any_of(settings.values.keyBegin(), settings.values.keyEnd(),
+                                      [](const QString &key) { return key.startsWith(u"start/"); });
+    if (!hasStart)
+        return damaged ? Reading::Damaged : Reading::Whole;
     StartSettings start;
-    const std::pair<QString, QString PageTagTexts::*> tags[] = {
-        {QStringLiteral("start/readingOpen"), &PageTagTexts::readingOpen},
-        {QStringLiteral("start/readingClose"), &PageTagTexts::readingClose},
-        {QStringLiteral("start/headwordOpen"), &PageTagTexts::headwordOpen},
-        {QStringLiteral("start/headwordClose"), &PageTagTexts::headwordClose},
-    };
-    for (const auto &[key, field] : tags) {
+    for (const auto &[key, field] : kTagKeys) {
         const std::optional<QString> text = TextAt(settings, key);
-        if (!text) {
-            damaged_ = true;
-            return; // half a set of settings is not what the user stored
-        }
+        if (!text)
+            return Reading::Damaged; // half a set of settings is not what the user stored
         start.tags.*field = *text;
     }
     const std::optional<bool> omit = FlagAt(settings, QStringLiteral("start/omitReadings"));
     const std::optional<bool> noLimit = FlagAt(settings, QStringLiteral("start/noEntryLimit"));
-    const auto encoding = EncodingFromKey(settings.value(QStringLiteral("start/pageEncoding")));
-    if (!omit || !noLimit || !encoding) {
-        damaged_ = true;
-        return;
-    }
+    const auto encoding = EncodingFromKey(TextAt(settings, QStringLiteral("start/pageEncoding")));
+    if (!omit || !noLimit || !encoding)
+        return Reading::Damaged;
     start.tags.omitReadings = *omit;
     start.noEntryLimit = *noLimit;
     start.pageEncoding = *encoding;
     // Settings stored before templates came have none.
-    if (settings.contains(QStringLiteral("start/pageTemplate"))) {
+    if (settings.values.contains(QStringLiteral("start/pageTemplate"))) {
         const std::optional<QString> pageTemplate = TextAt(settings, QStringLiteral("start/pageTemplate"));
-        if (!pageTemplate) {
-            damaged_ = true;
-            return;
-        }
+        if (!pageTemplate)
+            return Reading::Damaged;
         start.pageTemplate = *pageTemplate;
     }
-    startSettings_ = start;
+    held.startSettings = start;
+    return damaged ? Reading::Damaged : Reading::Whole;
 }
 
-bool RememberedSettings::write()
+bool RememberedSettings::store(const std::function<void(Held &)> &change)
 {
+    change(held_); // the window goes on with it, stored or not
+    if (fileName_.isEmpty())
+        return true;
     QDir().mkpath(QFileInfo(fileName_).absolutePath());
-    QSettings settings(fileName_, QSettings::IniFormat);
-    settings.clear();
-    settings.setValue(QStringLiteral("recent/size"), recentLists_.size());
-    for (qsizetype i = 0; i < recentLists_.size(); ++i) {
+    // The lock Qt's own settings take for this file: one store at a time.
+    QLockFile lock(fileName_ + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMilliseconds))
+        return false;
+    Held onDisk;
+    if (read(onDisk) == Reading::Refused)
+        return false; // a folder, a device or a file that cannot be read stays as it is
+    change(onDisk);
+
+    QMap<QString, QString> values;
+    values[QStringLiteral("recent/size")] = QString::number(onDisk.recentLists.size());
+    for (qsizetype i = 0; i < onDisk.recentLists.size(); ++i) {
         const QString entry = QStringLiteral("recent/%1/").arg(i + 1);
-        settings.setValue(entry + QStringLiteral("wordList"), recentLists_[i].wordList);
-        settings.setValue(entry + QStringLiteral("page"), recentLists_[i].page);
-        settings.setValue(entry + QStringLiteral("pageEncoding"), EncodingKey(recentLists_[i].pageEncoding));
+        values[entry + QStringLiteral("wordList")] = onDisk.recentLists[i].wordList;
+        values[entry + QStringLiteral("page")] = onDisk.recentLists[i].page;
+        values[entry + QStringLiteral("pageEncoding")] = EncodingKey(onDisk.recentLists[i].pageEncoding);
     }
-    if (startSettings_) {
-        const StartSettings &start = *startSettings_;
-        settings.setValue(QStringLiteral("start/readingOpen"), start.tags.readingOpen);
-        settings.setValue(QStringLiteral("start/readingClose"), start.tags.readingClose);
-        settings.setValue(QStringLiteral("start/headwordOpen"), start.tags.headwordOpen);
-        settings.setValue(QStringLiteral("start/headwordClose"), start.tags.headwordClose);
-        settings.setValue(QStringLiteral("start/omitReadings"),
-                          start.tags.omitReadings ? QStringLiteral("true") : QStringLiteral("false"));
-        settings.setValue(QStringLiteral("start/noEntryLimit"),
-                          start.noEntryLimit ? QStringLiteral("true") : QStringLiteral("false"));
-        settings.setValue(QStringLiteral("start/pageEncoding"), EncodingKey(start.pageEncoding));
+    if (onDisk.startSettings) {
+        const StartSettings &start = *onDisk.startSettings;
+        for (const auto &[key, field] : kTagKeys)
+            values[key] = start.tags.*field;
+        values[QStringLiteral("start/omitReadings")] = FlagText(start.tags.omitReadings);
+        values[QStringLiteral("start/noEntryLimit")] = FlagText(start.noEntryLimit);
+        values[QStringLiteral("start/pageEncoding")] = EncodingKey(start.pageEncoding);
         if (!start.pageTemplate.isEmpty())
-            settings.setValue(QStringLiteral("start/pageTemplate"), start.pageTemplate);
+            values[QStringLiteral("start/pageTemplate")] = start.pageTemplate;
     }
-    settings.sync(); // written to a new file that then takes the name
-    return settings.status() == QSettings::NoError;
+    const QByteArray text = WriteSettingsText(values);
+    if (text.size() > kMostBytes)
+        return false; // it could not be read back
+    const std::string_view whole(text.constData(), static_cast<std::size_t>(text.size()));
+    try {
+        WriteFileSafely(ToPath(fileName_), std::span<const std::string_view>(&whole, 1));
+    } catch (const std::exception &) {
+        return false;
+    }
+    held_ = onDisk; // with what other windows stored
+    return true;
+}
+
+std::optional<RecentList> RememberedSettings::recentList(const QString &wordList) const
+{
+    for (const RecentList &recent : held_.recentLists)
+        if (recent.wordList == wordList)
+            return recent;
+    return std::nullopt;
 }
 
 bool RememberedSettings::rememberList(const RecentList &list)
 {
-    if (!recentLists_.isEmpty() && recentLists_.first() == list)
+    if (!held_.recentLists.isEmpty() && held_.recentLists.first() == list)
         return true; // a reload, or the same page again: nothing new to write
-    recentLists_.removeIf([&](const RecentList &recent) { return recent.wordList == list.wordList; });
-    recentLists_.prepend(list);
-    if (recentLists_.size() > kMostRecentLists)
-        recentLists_.resize(kMostRecentLists);
-    return write();
+    return store([&list](Held &held) {
+        held.recentLists.removeIf([&](const RecentList &recent) { return recent.wordList == list.wordList; });
+        held.recentLists.prepend(list);
+        if (held.recentLists.size() > kMostRecentLists)
+            held.recentLists.resize(kMostRecentLists);
+    });
 }
 
 bool RememberedSettings::forgetList(const QString &wordList)
 {
-    recentLists_.removeIf([&](const RecentList &recent) { return recent.wordList == wordList; });
-    return write();
+    return store([&wordList](Held &held) {
+        held.recentLists.removeIf([&](const RecentList &recent) { return recent.wordList == wordList; });
+    });
 }
 
 bool RememberedSettings::storeStartSettings(const StartSettings &settings)
 {
-    startSettings_ = settings;
-    return write();
+    return store([&settings](Held &held) { held.startSettings = settings; });
 }
 
 bool RememberedSettings::forgetStartSettings()
 {
-    startSettings_.reset();
-    return write();
+    return store([](Held &held) { held.startSettings.reset(); });
 }

@@ -4,6 +4,7 @@
 #include "core/list/WordListReader.h"
 #include "core/page/PageTemplate.h"
 #include "session/PagePipeline.h"
+#include "session/SameList.h"
 #include "session/WordListWatcher.h"
 #include "text/FilePath.h"
 
@@ -12,7 +13,8 @@
 
 #include <exception>
 
-WordListSession::WordListSession(QObject *parent) : QObject(parent), watcher_(new WordListWatcher(this))
+WordListSession::WordListSession(QObject *parent, const QString &settingsFile)
+    : QObject(parent), watcher_(new WordListWatcher(this)), remembered_(settingsFile)
 {
     connect(watcher_, &WordListWatcher::changed, this, [this] { updateFromDisk(false); });
     unfinishedSave_.setSingleShot(true);
@@ -24,6 +26,23 @@ WordListSession::~WordListSession() = default;
 
 LoadOutcome WordListSession::load(const QString &fileName)
 {
+    return loadList(fileName, false);
+}
+
+LoadOutcome WordListSession::openRecentList(const QString &wordList)
+{
+    if (!QFileInfo::exists(wordList)) {
+        LoadOutcome gone;
+        gone.gone = true;
+        gone.settingsStored = remembered_.forgetList(wordList);
+        Q_EMIT recentListsChanged();
+        return gone;
+    }
+    return loadList(wordList, true);
+}
+
+LoadOutcome WordListSession::loadList(const QString &fileName, bool recalled)
+{
     const QString absoluteName = QFileInfo(fileName).absoluteFilePath();
     std::optional<WordList> loaded;
     try {
@@ -34,24 +53,34 @@ LoadOutcome WordListSession::load(const QString &fileName)
     }
     // The page belongs to the list it was written from: another list's page
     // is never written over by this one.
-    if (!isLoadedFile(absoluteName, *loaded))
+    const bool sameList =
+        list_ && IsSameList({listFileName_, list_->source().identity},
+                            {absoluteName, loaded->source().identity}, IdentityOf(ToPath(listFileName_)));
+    if (!sameList) {
         page_.clear();
+        // What was remembered for this list: its page, and the encoding that page was written in.
+        if (const std::optional<RecentList> recent = remembered_.recentList(absoluteName)) {
+            if (recalled || !recent->page.isEmpty())
+                pageEncodingChoice_ = recent->pageEncoding;
+            if (!recent->page.isEmpty())
+                page_ = lastWrittenPage_ = QFileInfo(recent->page).absoluteFilePath();
+        }
+    }
     list_ = std::move(loaded);
     listFileName_ = absoluteName;
     followListFile();
+    const bool stored = rememberList();
     Q_EMIT listChanged();
-    return {true, std::nullopt, {list_->notices().begin(), list_->notices().end()}};
+    LoadOutcome outcome{true, std::nullopt, {list_->notices().begin(), list_->notices().end()}};
+    outcome.settingsStored = stored;
+    return outcome;
 }
 
-bool WordListSession::isLoadedFile(const QString &absoluteName, const WordList &loaded) const
+bool WordListSession::rememberList()
 {
-    if (!list_)
-        return false;
-    if (absoluteName == listFileName_)
-        return true;
-    // The same file by another name: a link, or another spelling of the path.
-    const FileIdentity &before = list_->source().identity;
-    return before.known && before == loaded.source().identity;
+    const bool stored = remembered_.rememberList({listFileName_, page_, pageEncodingChoice_});
+    Q_EMIT recentListsChanged();
+    return stored;
 }
 
 LoadOutcome WordListSession::reload()
@@ -70,8 +99,9 @@ WriteOutcome WordListSession::writePage(const QString &fileName)
         return {Failure::From(failure), {}};
     }
     page_ = lastWrittenPage_ = QFileInfo(fileName).absoluteFilePath();
+    const bool stored = listFileName_.isEmpty() || rememberList();
     Q_EMIT pageChanged();
-    return {std::nullopt, page_};
+    return {std::nullopt, page_, stored};
 }
 
 void WordListSession::setPageTemplate(const QString &fileName)
@@ -92,14 +122,6 @@ std::optional<Failure> WordListSession::checkPageTemplate() const
         return Failure::From(failure);
     }
     return std::nullopt;
-}
-
-void WordListSession::adoptPage(const QString &page)
-{
-    if (!list_ || page.isEmpty())
-        return;
-    page_ = lastWrittenPage_ = QFileInfo(page).absoluteFilePath();
-    Q_EMIT pageChanged();
 }
 
 WriteOutcome WordListSession::writeAgain()

@@ -5,6 +5,7 @@
 #include "core/page/PageWriter.h"
 #include "session/Failure.h"
 #include "session/PageTagTexts.h"
+#include "session/RememberedSettings.h"
 
 #include <QObject>
 #include <QString>
@@ -16,11 +17,15 @@
 class WordListWatcher;
 
 // How a load went: the list loaded and carries `notices`, or `failure` says
-// why nothing changed. Neither: there was nothing to load.
+// why nothing changed, or a recent list had `gone` and is forgotten. None of
+// them: there was nothing to load.
 struct LoadOutcome {
     bool loaded = false;
     std::optional<Failure> failure;
     std::vector<LoadNotice> notices;
+    bool gone = false;
+    // Whether the recent lists could be stored in the settings file.
+    bool settingsStored = true;
 
     bool ok() const { return loaded; }
 };
@@ -30,15 +35,18 @@ struct LoadOutcome {
 struct WriteOutcome {
     std::optional<Failure> failure;
     QString page; // the page's name, absolute
+    // Whether the recent lists could be stored in the settings file.
+    bool settingsStored = true;
 
     bool ok() const { return !page.isEmpty(); }
 };
 
 // What the program holds between commands, and the commands themselves: the
 // word list loaded last and the name it was loaded by, the page written for
-// that list, the page's encoding and tags, and the watch behind 自動更新. A
-// failed command changes nothing. The windows show outcomes; they keep no
-// state of their own.
+// that list, the page's encoding and tags, the watch behind 自動更新, and what
+// is remembered between runs: the recent lists with their pages, and the
+// start settings. A failed command changes nothing. The windows show
+// outcomes; they keep no state of their own.
 class WordListSession : public QObject {
     Q_OBJECT
   public:
@@ -46,20 +54,22 @@ class WordListSession : public QObject {
     // character to be saved whole, before it loads the list as it stands.
     static constexpr int kUnfinishedSaveMilliseconds = 2000;
 
-    explicit WordListSession(QObject *parent = nullptr);
+    // `settingsFile` holds what is remembered between runs; empty: nothing is.
+    explicit WordListSession(QObject *parent = nullptr, const QString &settingsFile = {});
     ~WordListSession() override;
 
     // Loads `fileName`. A list from another file than the one loaded now
-    // forgets the page written for that one.
+    // forgets the page written for that one, and takes back the page
+    // remembered for it, if any, with that page's encoding.
     LoadOutcome load(const QString &fileName);
+    // 最近使った単語帳: loads `wordList` and takes back the page and the page
+    // encoding remembered for it. A list that has gone is forgotten.
+    LoadOutcome openRecentList(const QString &wordList);
     // Loads the list loaded last again; it keeps its page.
     LoadOutcome reload();
     // Writes the page for the list loaded now (an empty page with none) to
     // `fileName`, which becomes the list's page.
     WriteOutcome writePage(const QString &fileName);
-    // Takes `page` as the page of the list loaded now, as remembered from an
-    // earlier run, so that writeAgain writes it.
-    void adoptPage(const QString &page);
     // Writes the list's page again; does nothing when it has none.
     WriteOutcome writeAgain();
 
@@ -101,16 +111,28 @@ class WordListSession : public QObject {
     // The file 自動更新 follows now, or nothing.
     QString watchedFileName() const;
 
+    // The recent lists and the start settings, as remembered between runs.
+    const RememberedSettings &remembered() const { return remembered_; }
+    RememberedSettings &remembered() { return remembered_; }
+
   Q_SIGNALS:
     // A list was loaded: the list, its name or its page may have changed.
     void listChanged();
     // A page was written: which pages there are may have changed.
     void pageChanged();
+    // The recent lists changed.
+    void recentListsChanged();
     // 自動更新 reloaded the list, and wrote its page when it has one and the
     // load went well.
     void updatedFromDisk(const LoadOutcome &loaded, const std::optional<WriteOutcome> &written);
 
   private:
+    // Loads `fileName`; `recalled`: the encoding remembered for it is taken
+    // back even when no page is.
+    LoadOutcome loadList(const QString &fileName, bool recalled);
+    // Remembers the list loaded now, its page and the page's encoding among
+    // the recent lists. Whether that was stored.
+    bool rememberList();
     // Reloads the list that changed on disk and writes its page again;
     // `waitedEnough`: even if it still looks half-saved.
     void updateFromDisk(bool waitedEnough);
@@ -118,7 +140,6 @@ class WordListSession : public QObject {
     bool listFileLooksUnfinished() const;
     // Watches the list's file while 自動更新 is on, and nothing otherwise.
     void followListFile();
-    bool isLoadedFile(const QString &absoluteName, const WordList &loaded) const;
 
     std::optional<WordList> list_;
     QString listFileName_;
@@ -133,4 +154,5 @@ class WordListSession : public QObject {
     WordListWatcher *watcher_ = nullptr;
     // Runs while 自動更新 waits for a half-saved list to be saved whole.
     QTimer unfinishedSave_;
+    RememberedSettings remembered_;
 };

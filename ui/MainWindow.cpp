@@ -75,14 +75,15 @@ QLineEdit *NewEdit(QWidget *parent, const QString &text, QRect geometry)
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent, OtherWindows otherWindows, const QString &settingsFile)
-    : QMainWindow(parent),
-      remembered_(settingsFile.isEmpty() ? RememberedSettings::standardFileName() : settingsFile)
+    : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("HTML辞書作成支援ソフト『クオルマ』"));
     setWindowIcon(ProgramIcon());
     setFont(UiFont(12));
 
-    session_ = new WordListSession(this);
+    session_ = new WordListSession(this, settingsFile.isEmpty() ? RememberedSettings::standardFileName()
+                                                                : settingsFile);
+    const RememberedSettings &remembered = session_->remembered();
     createControls();
     createMenu();
     createStatusBar();
@@ -95,15 +96,14 @@ MainWindow::MainWindow(QWidget *parent, OtherWindows otherWindows, const QString
             fillListWindow();
     });
     connect(session_, &WordListSession::pageChanged, this, &MainWindow::updateFromSession);
-    connect(session_, &WordListSession::listChanged, this, &MainWindow::rememberRecentList);
-    connect(session_, &WordListSession::pageChanged, this, &MainWindow::rememberRecentList);
+    connect(session_, &WordListSession::recentListsChanged, this, &MainWindow::fillRecentListsMenu);
     // Every start shows the described settings, unless the user stored others.
-    applyStartSettings(remembered_.startSettings().value_or(StartSettings{}));
+    applyStartSettings(remembered.startSettings().value_or(StartSettings{}));
     fillRecentListsMenu();
-    if (remembered_.damaged())
+    if (remembered.damaged())
         statusMessage_->setMessage(QStringLiteral("設定を読めなかったため、既定の設定で始めました"),
                                    QStringLiteral("設定を読めなかったため、既定の設定で始めました。\n%1")
-                                       .arg(QDir::toNativeSeparators(remembered_.fileName())));
+                                       .arg(QDir::toNativeSeparators(remembered.fileName())));
     connect(session_, &WordListSession::updatedFromDisk, this, &MainWindow::showUpdateFromDisk);
     modalWindowKeeper_ = new ModalWindowKeeper(this);
 
@@ -324,10 +324,13 @@ void MainWindow::writePage()
         return;
     statusMessage_->clear();
     const WriteOutcome outcome = session_->writePage(*fileName);
-    if (outcome.failure)
+    if (outcome.failure) {
         showFailure(*outcome.failure, Reporting::Boxes);
-    else
-        ShowInformationBox(this, QStringLiteral("出力完了しました。"));
+        return;
+    }
+    ShowInformationBox(this, QStringLiteral("出力完了しました。"));
+    if (!outcome.settingsStored)
+        sayNotStored();
 }
 
 void MainWindow::overwritePage()
@@ -338,6 +341,8 @@ void MainWindow::overwritePage()
     const WriteOutcome outcome = session_->writeAgain();
     if (outcome.failure)
         showFailure(*outcome.failure, Reporting::Boxes);
+    else if (!outcome.settingsStored)
+        sayNotStored();
     else
         sayPageWritten(outcome.page);
 }
@@ -387,6 +392,8 @@ void MainWindow::showLoad(const LoadOutcome &outcome, Reporting reporting)
     for (LoadNotice notice : outcome.notices)
         if (notice == LoadNotice::TooManyEntries)
             showError(QString::fromUtf8(reasons::kTooManyEntries), reporting);
+    if (!outcome.settingsStored && statusMessage_->text().isEmpty())
+        sayNotStored();
 }
 
 void MainWindow::showUpdateFromDisk(const LoadOutcome &loaded, const std::optional<WriteOutcome> &written)
@@ -448,6 +455,8 @@ void MainWindow::updateFromSession()
             status += QStringLiteral(" (%1)").arg(QString::fromUtf8(EncodingName(list->encoding())));
         statusPanel_->setText(status);
     }
+    for (const auto &[action, choice] : pageEncodingActions_)
+        action->setChecked(choice == session_->pageEncodingChoice());
     showListAction_->setEnabled(list.has_value());
     reloadAction_->setEnabled(list.has_value());
     overwritePageAction_->setEnabled(!session_->page().isEmpty());
@@ -478,62 +487,56 @@ void MainWindow::applyStartSettings(const StartSettings &settings)
 
 void MainWindow::storeStartSettings()
 {
-    if (remembered_.storeStartSettings({session_->tags(), session_->pageEncodingChoice(),
-                                        session_->noEntryLimit(), session_->pageTemplate()}))
+    if (session_->remembered().storeStartSettings({session_->tags(), session_->pageEncodingChoice(),
+                                                   session_->noEntryLimit(), session_->pageTemplate()}))
         statusMessage_->setMessage(QStringLiteral("いまの設定を次からの既定にしました"));
     else
-        statusMessage_->setMessage(QStringLiteral("設定を保存できませんでした"));
+        sayNotStored();
 }
 
 void MainWindow::resetStartSettings()
 {
     applyStartSettings(StartSettings{});
-    if (remembered_.forgetStartSettings())
+    if (session_->remembered().forgetStartSettings())
         statusMessage_->setMessage(QStringLiteral("設定を初めの既定に戻しました"));
     else
-        statusMessage_->setMessage(QStringLiteral("設定を保存できませんでした"));
+        sayNotStored();
 }
 
-void MainWindow::rememberRecentList()
+void MainWindow::sayNotStored()
 {
-    if (session_->listFileName().isEmpty())
-        return;
-    remembered_.rememberList({session_->listFileName(), session_->page(), session_->pageEncodingChoice()});
-    fillRecentListsMenu();
+    const QString fileName = QDir::toNativeSeparators(session_->remembered().fileName());
+    statusMessage_->setMessage(QStringLiteral("設定を保存できませんでした"),
+                               QStringLiteral("設定を保存できませんでした。\n%1").arg(fileName));
 }
 
 void MainWindow::fillRecentListsMenu()
 {
     recentListsMenu_->clear();
-    const QList<RecentList> &recent = remembered_.recentLists();
+    const QList<RecentList> &recent = session_->remembered().recentLists();
     for (qsizetype i = 0; i < recent.size(); ++i) {
-        const RecentList list = recent[i];
-        QString name = QDir::toNativeSeparators(list.wordList);
+        const QString wordList = recent[i].wordList;
+        QString name = QDir::toNativeSeparators(wordList);
         name.replace(u'&', QStringLiteral("&&"));
         QAction *item = recentListsMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
-        connect(item, &QAction::triggered, this, [this, list] { openRecentList(list); });
+        connect(item, &QAction::triggered, this, [this, wordList] { openRecentList(wordList); });
     }
     recentListsMenu_->setEnabled(!recent.isEmpty());
 }
 
-void MainWindow::openRecentList(const RecentList &recent)
+void MainWindow::openRecentList(const QString &wordList)
 {
-    if (!QFileInfo::exists(recent.wordList)) {
-        const QString gone = QFileInfo(recent.wordList).fileName();
-        statusMessage_->setMessage(
-            QStringLiteral("見つかりません: ") + gone,
-            QStringLiteral("見つかりません: ") + QDir::toNativeSeparators(recent.wordList), gone.size());
-        remembered_.forgetList(recent.wordList);
-        fillRecentListsMenu();
+    const LoadOutcome outcome = session_->openRecentList(wordList);
+    if (outcome.gone) {
+        const QString gone = QFileInfo(wordList).fileName();
+        statusMessage_->setMessage(QStringLiteral("見つかりません: ") + gone,
+                                   QStringLiteral("見つかりません: ") + QDir::toNativeSeparators(wordList),
+                                   gone.size());
         return;
     }
-    const LoadOutcome outcome = session_->load(recent.wordList);
     showLoad(outcome, Reporting::Boxes);
-    if (!outcome.ok())
-        return;
-    openDialog_->remember(recent.wordList);
-    setPageEncodingChoice(recent.pageEncoding);
-    session_->adoptPage(recent.page);
+    if (outcome.ok())
+        openDialog_->remember(wordList);
 }
 
 void MainWindow::exitProgram()

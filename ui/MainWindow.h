@@ -61,8 +61,8 @@ class MainWindow : public QMainWindow {
     void showList();
     void openInBrowser();
     void showAbout();
-    // 最近使った単語帳: loads `recent`, and takes its page and encoding again.
-    void openRecentList(const RecentList &recent);
+    // 最近使った単語帳: loads `wordList`, and takes its page and encoding again.
+    void openRecentList(const QString &wordList);
     // ページのひな形を選ぶ / ひな形を使わない.
     void choosePageTemplate();
     void stopUsingPageTemplate();
@@ -113,9 +113,9 @@ class MainWindow : public QMainWindow {
     void setPageEncodingChoice(std::optional<TextEncoding> encoding);
     // Says in the status bar which template the pages are written in.
     void sayPageTemplate();
-    // Remembers the list loaded now and its page among the recent lists.
-    void rememberRecentList();
     void fillRecentListsMenu();
+    // Says in the status bar that the settings could not be stored.
+    void sayNotStored();
 
     QCheckBox *omitReadingsCheck_ = nullptr;
     QLineEdit *readingTagEdit_ = nullptr;
@@ -154,6 +154,5 @@ class MainWindow : public QMainWindow {
     bool otherWindowsAfterPaint_ = false;
     bool listWindowPlaced_ = false;
     WordListSession *session_ = nullptr;
-    RememberedSettings remembered_;
     ModalWindowKeeper *modalWindowKeeper_ = nullptr;
 };

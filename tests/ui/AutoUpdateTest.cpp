@@ -19,24 +19,15 @@ namespace {
 // A save reaches the page within this time: the wait for the editor's burst to end, and the work.
 constexpr int kWithinASecond = 1000;
 
-enum class Save {
-    InPlace,
-    RenamedOver,
-    RenamedOverAnOpenFile, // the replaced file lives on while something holds it open
-};
+// The ways an editor saves are the watcher's to follow (tests/session/WordListWatcherTest.cpp).
+enum class Save { InPlace, RenamedOver };
 
 void SaveWordList(EditLoop &loop, Save save, const QString &text)
 {
-    if (save == Save::InPlace) {
+    if (save == Save::InPlace)
         loop.folder.write(u"words.txt"_s, SjisWordList(text));
-        return;
-    }
-    if (save == Save::RenamedOverAnOpenFile) {
-        // Kept open to the end of the test, as an editor or a backup tool may keep it.
-        auto *held = new QFile(loop.wordList, &loop.form);
-        QVERIFY(held->open(QIODevice::ReadOnly));
-    }
-    loop.folder.replace(u"words.txt"_s, SjisWordList(text));
+    else
+        loop.folder.replace(u"words.txt"_s, SjisWordList(text));
 }
 } // namespace
 
@@ -49,19 +40,13 @@ class AutoUpdateTest : public QObject {
     {
         QTest::addColumn<Save>("save");
         QTest::addColumn<bool>("onBeforeTheLoad");
-        QTest::newRow("written in place") << Save::InPlace << false;
         QTest::newRow("renamed over the old file") << Save::RenamedOver << false;
-        QTest::newRow("renamed over a file still open") << Save::RenamedOverAnOpenFile << false;
         QTest::newRow("turned on before the first load") << Save::InPlace << true;
     }
     void eachSaveReachesThePageWithNoDialog()
     {
         QFETCH(Save, save);
         QFETCH(bool, onBeforeTheLoad);
-#ifdef Q_OS_WIN
-        if (save == Save::RenamedOverAnOpenFile)
-            QSKIP("Windows lets nothing rename over a file another program holds open");
-#endif
         EditLoop loop(kThreeEntries);
         const MainWindowControls controls(loop.form);
         QVERIFY(!controls.autoUpdate->isChecked()); // off at every start

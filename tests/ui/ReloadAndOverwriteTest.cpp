@@ -212,7 +212,7 @@ class ReloadAndOverwriteTest : public QObject {
     }
 
     // Another list loaded: Ctrl+S would put its entries into the first list's page.
-    void anotherListHasNoPageUntilOneIsWritten()
+    void anotherListHasNoPageUntilOneIsWrittenOrItsOwnComesBack()
     {
         EditLoop loop(kThreeEntries);
         loop.loadThroughTheDialog();
@@ -229,10 +229,14 @@ class ReloadAndOverwriteTest : public QObject {
         QCOMPARE(ReadBytes(loop.page), firstPage);
         QVERIFY(controls.openInBrowser->isEnabled()); // the browser still shows the page written last
 
-        // Back to the first list: its page is its own again only once written for it.
+        // Back to the first list through the dialog: it takes back its page, and Ctrl+S writes it.
+        loop.folder.write(u"words.txt"_s, SjisWordList(kFourEntries));
         loop.dialogs.chooseFile(loop.wordList);
         loop.form.openWordList();
-        QVERIFY(!controls.overwritePage->isEnabled());
+        QVERIFY(controls.overwritePage->isEnabled());
+        loop.press(QKeySequence(Qt::CTRL | Qt::Key_S));
+        QVERIFY(ReadBytes(loop.page).contains(Sjis(u"【犬】"_s)));
+        QVERIFY(!ReadBytes(loop.page).contains(Sjis(u"【猫】"_s)));
     }
 
     void listWindowClosesWithItsKeys_data()

@@ -14,6 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -116,7 +120,6 @@ class RememberTest : public QObject {
             MainWindow second(nullptr, MainWindow::OtherWindows::WithThisOne, settings);
             const MainWindowControls controls(second);
             QCOMPARE(controls.headwordTag->text(), u"【"_s);
-            QVERIFY(!QFile::exists(settings)); // nothing was asked to be stored
             controls.headwordTag->setText(u"<B>"_s);
             controls.omitReadings->setChecked(true);
             PageEncodingChoice(controls, u"UTF-8"_s)->trigger();
@@ -141,7 +144,7 @@ class RememberTest : public QObject {
 
     void aBrokenSettingsFileStartsAsDescribed_data()
     {
-        QTest::addColumn<QByteArray>("content"); // "-": no file; "folder": a folder in its place
+        QTest::addColumn<QByteArray>("content"); // "-": no file; "folder", "pipe": one in its place
         QTest::addColumn<bool>("saysSo");
         const QByteArray stored =
             "[start]\nreadingOpen=<I>\nreadingClose=</I>\nheadwordOpen=<B>\n"
@@ -152,6 +155,7 @@ class RememberTest : public QObject {
         QTest::newRow("binary junk") << QByteArray("\x00\xFF\x89PNG\r\n\x1A\n\x01[\x02=\xFE", 16) << true;
         QTest::newRow("nonsense values") << QByteArray(stored).replace("=true", "=maybe") << true;
         QTest::newRow("a folder in its place, unreadable and unwritable") << QByteArray("folder") << true;
+        QTest::newRow("a named pipe in its place") << QByteArray("pipe") << true;
     }
     void aBrokenSettingsFileStartsAsDescribed()
     {
@@ -161,6 +165,12 @@ class RememberTest : public QObject {
         const QString settings = config.filePath(u"quolma.ini"_s);
         if (content == "folder") {
             QVERIFY(QDir(config.path()).mkdir(u"quolma.ini"_s));
+        } else if (content == "pipe") {
+#ifdef Q_OS_WIN
+            QSKIP("Windows has no named pipes among files");
+#else
+            QCOMPARE(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+#endif
         } else if (content != "-") {
             QFile file(settings);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -181,8 +191,17 @@ class RememberTest : public QObject {
 
         // Storing where nothing can be stored says so, and the window goes on as it was.
         WorkItem(controls, u"いまの設定を既定にする"_s)->trigger();
-        QCOMPARE(controls.message(), content == "folder" ? u"設定を保存できませんでした"_s
-                                                         : u"いまの設定を次からの既定にしました"_s);
+        const bool storable = content != "folder" && content != "pipe";
+        QCOMPARE(controls.message(),
+                 storable ? u"いまの設定を次からの既定にしました"_s : u"設定を保存できませんでした"_s);
+        QCOMPARE(dialogs.messageBoxes.size(), 0);
+
+        // A load remembers the list among the recent ones, and says so when that cannot be stored.
+        WordListFolder lists;
+        dialogs.chooseFile(lists.write(u"words.txt"_s, SjisWordList(kThreeEntries)));
+        form.openWordList();
+        QCOMPARE(controls.status(), u"3語 読み込みました"_s);
+        QCOMPARE(controls.message(), storable ? QString() : u"設定を保存できませんでした"_s);
         QCOMPARE(dialogs.messageBoxes.size(), 0);
     }
 };

@@ -1,0 +1,260 @@
+// What is remembered between runs, as the settings file holds it: the form
+// Qt's own settings read and write, the bounds on what is read, what stands
+// in the file's place, and two windows storing into one file.
+#include "WordListFile.h"
+
+#include "session/RememberedSettings.h"
+#include "session/SettingsText.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/types.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const StartSettings kStored{{u"<I>"_s, u"</I>"_s, u"<B>"_s, u"</B>"_s, true}, TextEncoding::Utf8, true};
+
+const QByteArray kStoredText =
+    "[start]\nreadingOpen=<I>\nreadingClose=</I>\nheadwordOpen=<B>\n"
+    "headwordClose=</B>\nomitReadings=true\nnoEntryLimit=true\npageEncoding=UTF-8\n";
+
+QByteArray RecentText(int claimed, int written)
+{
+    QByteArray text = "[recent]\nsize=" + QByteArray::number(claimed) + '\n';
+    for (int i = 1; i <= written; ++i)
+        text += QByteArray::number(i) + "\\wordList=/w/list" + QByteArray::number(i) + ".txt\n" +
+                QByteArray::number(i) + "\\page=\n" + QByteArray::number(i) + "\\pageEncoding=same\n";
+    return text;
+}
+
+// What stands in the settings file's place.
+enum class InPlace { Nothing, Folder, NamedPipe, LinkToNamedPipe, LinkToFolder, LinkToDevice };
+} // namespace
+
+Q_DECLARE_METATYPE(InPlace)
+
+class RememberedSettingsTest : public QObject {
+    Q_OBJECT
+  private Q_SLOTS:
+    // Texts as the user may type them, through Qt's own settings and back.
+    void theFileIsInTheFormQtsSettingsRead_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << u"<B>"_s;
+        QTest::newRow("empty") << QString();
+        QTest::newRow("Japanese") << u"【見出し】"_s;
+        QTest::newRow("quotes and a backslash") << u"<FONT COLOR=\"red\"><B>\\"_s;
+        QTest::newRow("semicolon, comma, equals") << u"a;b,c=d"_s;
+        QTest::newRow("spaces at both ends") << u"  <B> "_s;
+        QTest::newRow("an at sign first") << u"@Variant(x)"_s;
+        QTest::newRow("control characters, a hex digit after one") << u"a\tb\nc\x01"
+                                                                      "f\r"_s;
+        QTest::newRow("a Windows path") << u"C:\\Users\\山田\\単語帳.txt"_s;
+    }
+    void theFileIsInTheFormQtsSettingsRead()
+    {
+        QFETCH(QString, value);
+        WordListFolder folder;
+        const QString ours = folder.path(u"ours.ini"_s);
+        const QString qts = folder.path(u"qts.ini"_s);
+        QFile file(ours);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(WriteSettingsText({{u"start/readingOpen"_s, value}, {u"recent/1/page"_s, value}}));
+        file.close();
+        {
+            QSettings written(qts, QSettings::IniFormat);
+            written.setValue(u"start/readingOpen"_s, value);
+            written.setValue(u"recent/1/page"_s, value);
+        }
+
+        const QSettings read(ours, QSettings::IniFormat);
+        QCOMPARE(read.value(u"start/readingOpen"_s), QVariant(value));
+        QCOMPARE(read.value(u"recent/1/page"_s), QVariant(value));
+        const SettingsText fromQt = ReadSettingsText(ReadBytes(qts));
+        QVERIFY(!fromQt.unreadableLines);
+        QCOMPARE(fromQt.values.value(u"start/readingOpen"_s), std::optional(value));
+        QCOMPARE(fromQt.values.value(u"recent/1/page"_s), std::optional(value));
+    }
+
+    // What a store keeps and what a restart gives back.
+    void whatIsStoredComesBack()
+    {
+        WordListFolder folder;
+        const QString file = folder.path(u"config/quolma.ini"_s);
+        RememberedSettings first(file);
+        QVERIFY(!first.damaged());
+        QVERIFY(!QFileInfo::exists(file)); // nothing is written until something is stored
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(first.rememberList({u"/w/list%1.txt"_s.arg(i), {}, std::nullopt}));
+        QVERIFY(first.rememberList({u"/w/list3.txt"_s, u"/w/list3.html"_s, TextEncoding::ShiftJis}));
+        QVERIFY(first.storeStartSettings(kStored));
+
+        RememberedSettings second(file);
+        QVERIFY(!second.damaged());
+        QCOMPARE(second.recentLists().size(), RememberedSettings::kMostRecentLists);
+        QCOMPARE(second.recentLists().first(),
+                 (RecentList{u"/w/list3.txt"_s, u"/w/list3.html"_s, TextEncoding::ShiftJis}));
+        QCOMPARE(second.recentLists().last().wordList, u"/w/list2.txt"_s);
+        QCOMPARE(second.startSettings(), std::optional(kStored));
+        QVERIFY(second.forgetList(u"/w/list3.txt"_s));
+        QVERIFY(second.forgetStartSettings());
+
+        RememberedSettings third(file);
+        QCOMPARE(third.recentLists().size(), RememberedSettings::kMostRecentLists - 1);
+        QCOMPARE(third.recentLists().first().wordList, u"/w/list9.txt"_s);
+        QCOMPARE(third.startSettings(), std::nullopt);
+    }
+
+    // Two windows open at once, each storing what it changed.
+    void twoWindowsKeepEachOthersSettings()
+    {
+        WordListFolder folder;
+        const QString file = folder.path(u"quolma.ini"_s);
+        RememberedSettings first(file);
+        RememberedSettings second(file);
+
+        QVERIFY(first.storeStartSettings(kStored));
+        QVERIFY(first.rememberList({u"/w/first.txt"_s, u"/w/first.html"_s, std::nullopt}));
+        QVERIFY(second.rememberList({u"/w/second.txt"_s, {}, TextEncoding::Utf8}));
+        QVERIFY(first.rememberList({u"/w/again.txt"_s, {}, std::nullopt}));
+
+        const RememberedSettings next(file);
+        QCOMPARE(next.startSettings(), std::optional(kStored));
+        QStringList lists;
+        for (const RecentList &list : next.recentLists())
+            lists << list.wordList;
+        QCOMPARE(lists, (QStringList{u"/w/again.txt"_s, u"/w/second.txt"_s, u"/w/first.txt"_s}));
+        QCOMPARE(next.recentList(u"/w/first.txt"_s)->page, u"/w/first.html"_s);
+        QCOMPARE(next.recentList(u"/w/second.txt"_s)->pageEncoding, TextEncoding::Utf8);
+    }
+
+    // Whatever the file claims, reading it costs what a few hundred bytes cost.
+    void readingIsBounded_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("lists");
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<bool>("startSettings");
+        QTest::newRow("stored settings and eight lists")
+            << kStoredText + RecentText(8, 8) << 8 << false << true;
+        QTest::newRow("a size of two thousand million, no entries")
+            << RecentText(2000000000, 0) << 0 << true << false;
+        QTest::newRow("a size of 99999999999")
+            << RecentText(99999, 0).replace("99999", "99999999999") << 0 << true << false;
+        QTest::newRow("a size past eight, with ten entries") << RecentText(10, 10) << 8 << true << false;
+        QTest::newRow("good settings, then more than the bound")
+            << kStoredText + QByteArray(RememberedSettings::kMostBytes, ';') << 0 << true << false;
+    }
+    void readingIsBounded()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, lists);
+        QFETCH(bool, damaged);
+        QFETCH(bool, startSettings);
+        WordListFolder folder;
+        const QString file = folder.write(u"quolma.ini"_s, content);
+
+        const RememberedSettings settings(file);
+
+        QCOMPARE(settings.recentLists().size(), lists);
+        QCOMPARE(settings.damaged(), damaged);
+        QCOMPARE(settings.startSettings().has_value(), startSettings);
+    }
+
+    // Something other than a file of ours in the settings file's place is read
+    // without waiting, and left as it is: nothing is stored.
+    void onlyARegularFileIsReadOrReplaced_data()
+    {
+        QTest::addColumn<InPlace>("inPlace");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("nothing yet") << InPlace::Nothing << true;
+        QTest::newRow("a folder") << InPlace::Folder << false;
+        QTest::newRow("a named pipe") << InPlace::NamedPipe << false;
+        QTest::newRow("a link to a named pipe") << InPlace::LinkToNamedPipe << false;
+        QTest::newRow("a link to a folder") << InPlace::LinkToFolder << false;
+        QTest::newRow("a link to a device") << InPlace::LinkToDevice << false;
+    }
+    void onlyARegularFileIsReadOrReplaced()
+    {
+        QFETCH(InPlace, inPlace);
+        QFETCH(bool, stored);
+        WordListFolder folder;
+        const QString file = folder.path(u"quolma.ini"_s);
+        const QString elsewhere = folder.path(u"elsewhere"_s);
+        const QByteArray name = QFile::encodeName(file);
+        const QByteArray target = QFile::encodeName(elsewhere);
+        switch (inPlace) {
+        case InPlace::Nothing:
+            break;
+        case InPlace::Folder:
+            QVERIFY(QDir().mkdir(file));
+            break;
+        case InPlace::NamedPipe:
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+            break;
+        case InPlace::LinkToNamedPipe:
+            QCOMPARE(::mkfifo(target.constData(), 0600), 0);
+            QVERIFY(QFile::link(elsewhere, file));
+            break;
+        case InPlace::LinkToFolder:
+            QVERIFY(QDir().mkdir(elsewhere));
+            QVERIFY(QFile::link(elsewhere, file));
+            break;
+        case InPlace::LinkToDevice:
+            // A device of the test's own, as a fault here would replace the
+            // device itself: never one the system uses.
+            if (::mknod(target.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+                QSKIP("only the superuser makes devices");
+            QVERIFY(QFile::link(elsewhere, file));
+            break;
+        }
+        struct stat before {};
+        ::stat(name.constData(), &before);
+
+        RememberedSettings settings(file);
+
+        QCOMPARE(settings.damaged(), !stored);
+        QCOMPARE(settings.storeStartSettings(kStored), stored);
+        QCOMPARE(settings.rememberList({u"/w/a.txt"_s, {}, std::nullopt}), stored);
+        struct stat after {};
+        QCOMPARE(::stat(name.constData(), &after), 0);
+        if (!stored) {
+            QCOMPARE(after.st_ino, before.st_ino);
+            QCOMPARE(after.st_mode, before.st_mode);
+        } else {
+            QVERIFY(S_ISREG(after.st_mode));
+        }
+        const bool isLink =
+            inPlace != InPlace::Nothing && inPlace != InPlace::Folder && inPlace != InPlace::NamedPipe;
+        QCOMPARE(QFileInfo(file).isSymLink(), isLink);
+    }
+
+    // A link to a file of the user's is written through and stays a link.
+    void aLinkToARegularFileIsWrittenThrough()
+    {
+        WordListFolder folder;
+        const QString real = folder.write(u"real.ini"_s, kStoredText);
+        const QString file = folder.path(u"quolma.ini"_s);
+        QVERIFY(QFile::link(real, file));
+
+        RememberedSettings settings(file);
+        QCOMPARE(settings.startSettings(), std::optional(kStored));
+        QVERIFY(settings.rememberList({u"/w/a.txt"_s, {}, std::nullopt}));
+
+        QVERIFY(QFileInfo(file).isSymLink());
+        const RememberedSettings again(real);
+        QCOMPARE(again.recentLists().size(), 1);
+        QCOMPARE(again.startSettings(), std::optional(kStored));
+    }
+};
+
+QTEST_MAIN(RememberedSettingsTest)
+#include "RememberedSettingsTest.moc"
