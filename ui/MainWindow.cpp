@@ -9,6 +9,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/ModalWindows.h"
 #include "ui/Pictures.h"
+#include "ui/PreviewWindow.h"
 #include "ui/StatusMessage.h"
 #include "ui/WindowPlacement.h"
 
@@ -37,6 +38,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // The client area below the menu bar: the two group boxes above the status bar.
@@ -89,12 +91,16 @@ MainWindow::MainWindow(QWidget *parent, OtherWindows otherWindows, const QString
     createDialogs();
     setAcceptDrops(true); // a word list dropped from the file manager loads as if opened
     connect(session_, &WordListSession::listChanged, this, [this] {
-        updateFromSession();
-        // An open list showing the rows of a list no longer loaded would mislead.
-        if (listWindow_ && listWindow_->isVisible())
-            fillListWindow();
+        if (holdingListChange_)
+            listChangeHeld_ = true;
+        else
+            showListChange();
     });
-    connect(session_, &WordListSession::pageChanged, this, &MainWindow::updateFromSession);
+    connect(session_, &WordListSession::pageChanged, this, [this] {
+        updateFromSession();
+        if (previewWindow_)
+            previewWindow_->refresh(); // the page's folder may have changed
+    });
     connect(session_, &WordListSession::listChanged, this, &MainWindow::rememberRecentList);
     connect(session_, &WordListSession::pageChanged, this, &MainWindow::rememberRecentList);
     // Every start shows the described settings, unless the user stored others.
@@ -133,15 +139,26 @@ void MainWindow::createOtherWindows()
         listWindow_ = std::make_unique<HeadwordListWindow>();
         // The commands' shortcuts work from either window; the list window
         // closes as other secondary windows do.
-        listWindow_->addActions({openWordListAction_, reloadAction_, writePageAction_, overwritePageAction_,
-                                 showListAction_, exitAction_});
-        auto *closeList = new QAction(listWindow_.get());
-        closeList->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
-        connect(closeList, &QAction::triggered, listWindow_.get(), &QWidget::close);
-        listWindow_->addAction(closeList);
+        addCommandsTo(listWindow_.get());
+    }
+    if (!previewWindow_) {
+        previewWindow_ = std::make_unique<PreviewWindow>(*session_);
+        addCommandsTo(previewWindow_.get());
     }
     if (!aboutWindow_)
         aboutWindow_ = std::make_unique<AboutWindow>();
+}
+
+void MainWindow::addCommandsTo(QWidget *window)
+{
+    // The commands' shortcuts work from every window; the secondary windows
+    // close as other secondary windows do.
+    window->addActions({openWordListAction_, reloadAction_, writePageAction_, overwritePageAction_,
+                        noPageYetAction_, showListAction_, previewAction_, exitAction_});
+    auto *close = new QAction(window);
+    close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    connect(close, &QAction::triggered, window, &QWidget::close);
+    window->addAction(close);
 }
 
 MainWindow::~MainWindow() = default;
@@ -188,6 +205,8 @@ void MainWindow::passTagsToSession()
 {
     session_->setTags({readingTagEdit_->text(), readingClosingTagEdit_->text(), headwordTagEdit_->text(),
                        headwordClosingTagEdit_->text(), omitReadingsCheck_->isChecked()});
+    if (previewWindow_)
+        previewWindow_->refreshSoon();
 }
 
 void MainWindow::createMenu()
@@ -204,6 +223,9 @@ void MainWindow::createMenu()
     overwritePageAction_ = workMenu->addAction(QStringLiteral("上書き出力(&S)"));
     overwritePageAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     overwritePageAction_->setEnabled(false); // until a page is written
+    noPageYetAction_ = new QAction(this);
+    noPageYetAction_->setShortcut(overwritePageAction_->shortcut());
+    addAction(noPageYetAction_);
     createPageEncodingMenu(workMenu);
     workMenu->addSeparator();
     autoUpdateAction_ = workMenu->addAction(QStringLiteral("自動更新(&A)"));
@@ -223,6 +245,8 @@ void MainWindow::createMenu()
     showListAction_ = viewMenu->addAction(QStringLiteral("見出し語の一覧(&M)..."));
     showListAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     showListAction_->setEnabled(false); // until a word list is loaded
+    previewAction_ = viewMenu->addAction(QStringLiteral("プレビュー(&P)"));
+    previewAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     openInBrowserAction_ = viewMenu->addAction(QStringLiteral("ブラウザで表示(&B)"));
     openInBrowserAction_->setEnabled(false); // until a page is written
     aboutAction_ = viewMenu->addAction(QStringLiteral("バージョン情報(&A)..."));
@@ -234,10 +258,16 @@ void MainWindow::createMenu()
     connect(autoUpdateAction_, &QAction::toggled, session_, &WordListSession::setAutoUpdate);
     connect(exitAction_, &QAction::triggered, this, &MainWindow::exitProgram);
     connect(showListAction_, &QAction::triggered, this, &MainWindow::showList);
+    connect(previewAction_, &QAction::triggered, this, &MainWindow::showPreview);
+    connect(noPageYetAction_, &QAction::triggered, this, &MainWindow::sayNoPageYet);
     connect(openInBrowserAction_, &QAction::triggered, this, &MainWindow::openInBrowser);
     connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
     connect(noEntryLimitAction_, &QAction::toggled, session_, &WordListSession::setNoEntryLimit);
-    connect(kanaIndexAction_, &QAction::toggled, session_, &WordListSession::setKanaIndex);
+    connect(kanaIndexAction_, &QAction::toggled, session_, [this](bool on) {
+        session_->setKanaIndex(on);
+        if (previewWindow_)
+            previewWindow_->refresh();
+    });
     connect(storeStartSettingsAction_, &QAction::triggered, this, &MainWindow::storeStartSettings);
     connect(resetStartSettingsAction_, &QAction::triggered, this, &MainWindow::resetStartSettings);
 }
@@ -257,8 +287,7 @@ void MainWindow::createPageEncodingMenu(QMenu *workMenu)
         action->setChecked(!encoding);
         group->addAction(action);
         pageEncodingActions_.append({action, encoding});
-        connect(action, &QAction::triggered, session_,
-                [this, encoding] { session_->setPageEncodingChoice(encoding); });
+        connect(action, &QAction::triggered, this, [this, encoding] { setPageEncodingChoice(encoding); });
     }
 }
 
@@ -300,12 +329,33 @@ void MainWindow::openWordList()
 
 void MainWindow::loadWordList(const QString &fileName)
 {
-    showLoad(session_->load(fileName), Reporting::Boxes);
+    loadTellingInBoxes([&] { return session_->load(fileName); });
 }
 
 void MainWindow::reloadWordList()
 {
-    showLoad(session_->reload(), Reporting::Boxes);
+    loadTellingInBoxes([this] { return session_->reload(); });
+}
+
+LoadOutcome MainWindow::loadTellingInBoxes(const std::function<LoadOutcome()> &load)
+{
+    holdingListChange_ = true;
+    const LoadOutcome outcome = load();
+    holdingListChange_ = false;
+    showLoad(outcome, Reporting::Boxes);
+    if (std::exchange(listChangeHeld_, false))
+        showListChange();
+    return outcome;
+}
+
+void MainWindow::showListChange()
+{
+    updateFromSession();
+    // An open list showing the rows of a list no longer loaded would mislead.
+    if (listWindow_ && listWindow_->isVisible())
+        fillListWindow();
+    if (previewWindow_)
+        previewWindow_->refresh();
 }
 
 void MainWindow::writePage()
@@ -323,14 +373,22 @@ void MainWindow::writePage()
 
 void MainWindow::overwritePage()
 {
-    if (session_->page().isEmpty())
+    if (session_->page().isEmpty()) {
+        sayNoPageYet();
         return;
+    }
     statusMessage_->clear();
     const WriteOutcome outcome = session_->writeAgain();
     if (outcome.failure)
         showFailure(*outcome.failure, Reporting::Boxes);
     else
         sayPageWritten(outcome.page);
+}
+
+void MainWindow::sayNoPageYet()
+{
+    if (session_->list() && session_->page().isEmpty())
+        statusMessage_->setMessage(QStringLiteral("この単語帳のHTMLはまだありません。HTML出力で作れます"));
 }
 
 void MainWindow::showLoad(const LoadOutcome &outcome, Reporting reporting)
@@ -410,6 +468,7 @@ void MainWindow::updateFromSession()
     showListAction_->setEnabled(list.has_value());
     reloadAction_->setEnabled(list.has_value());
     overwritePageAction_->setEnabled(!session_->page().isEmpty());
+    noPageYetAction_->setEnabled(!overwritePageAction_->isEnabled());
     openInBrowserAction_->setEnabled(!session_->lastWrittenPage().isEmpty());
 }
 
@@ -418,6 +477,8 @@ void MainWindow::setPageEncodingChoice(std::optional<TextEncoding> encoding)
     session_->setPageEncodingChoice(encoding);
     for (const auto &[action, choice] : pageEncodingActions_)
         action->setChecked(choice == encoding);
+    if (previewWindow_)
+        previewWindow_->refresh();
 }
 
 void MainWindow::applyStartSettings(const StartSettings &settings)
@@ -483,8 +544,7 @@ void MainWindow::openRecentList(const RecentList &recent)
         fillRecentListsMenu();
         return;
     }
-    const LoadOutcome outcome = session_->load(recent.wordList);
-    showLoad(outcome, Reporting::Boxes);
+    const LoadOutcome outcome = loadTellingInBoxes([&] { return session_->load(recent.wordList); });
     if (!outcome.ok())
         return;
     openDialog_->remember(recent.wordList);
@@ -506,6 +566,15 @@ void MainWindow::showList()
     listWindow_->show();
     listWindow_->raise();
     listWindow_->activateWindow();
+}
+
+void MainWindow::showPreview()
+{
+    createOtherWindows();
+    previewWindow_->setWindowState(previewWindow_->windowState() & ~Qt::WindowMinimized);
+    previewWindow_->show();
+    previewWindow_->raise();
+    previewWindow_->activateWindow();
 }
 
 void MainWindow::fillListWindow()
@@ -541,7 +610,25 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
     // Nothing is dropped while a modal window waits for an answer.
     if (event->mimeData()->hasUrls() && !QApplication::activeModalWidget())
-        event->acceptProposedAction();
+        acceptAsCopy(event);
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData()->hasUrls() && !QApplication::activeModalWidget())
+        acceptAsCopy(event);
+}
+
+void MainWindow::acceptAsCopy(QDropEvent *event)
+{
+    // The file is only read: a source told it moved would delete its file.
+    // A source that can only move it gets no drop here.
+    if (!(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -561,7 +648,9 @@ void MainWindow::dropEvent(QDropEvent *event)
 {
     if (!event->mimeData()->hasUrls() || QApplication::activeModalWidget())
         return;
-    event->acceptProposedAction();
+    acceptAsCopy(event);
+    if (!event->isAccepted())
+        return;
     const QList<QUrl> urls = event->mimeData()->urls();
     const QString fileName = urls.size() == 1 ? urls.first().toLocalFile() : QString();
     QString refusal;
@@ -591,5 +680,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // The run ends with the main window: the list window goes with it.
     if (listWindow_)
         listWindow_->close();
+    if (previewWindow_)
+        previewWindow_->close();
     event->accept();
 }
