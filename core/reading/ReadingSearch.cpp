@@ -11,19 +11,31 @@ std::string FoldForReadingSearch(std::string_view text, TextEncoding encoding)
     return NormaliseUtf8Reading(text).key;
 }
 
+namespace {
+// Whether `part` stands in `text` at `at`; both are short, so a loop beats a call.
+inline bool StandsAt(std::string_view text, std::size_t at, std::string_view part) noexcept
+{
+    for (std::size_t k = 0; k < part.size(); ++k)
+        if (text[at + k] != part[k])
+            return false;
+    return true;
+}
+} // namespace
+
 bool ContainsText(std::string_view text, std::string_view part, TextEncoding encoding) noexcept
 {
-    std::size_t found = text.find(part);
-    if (found == std::string_view::npos || encoding != TextEncoding::ShiftJis)
-        return found != std::string_view::npos; // UTF-8 never matches inside a character
-    // Step through the characters up to each match: readings and headwords are short.
-    std::size_t at = 0;
-    while (found != std::string_view::npos) {
-        while (at < found)
-            at += sjis::CharLength(text, at);
-        if (at == found)
+    if (part.size() > text.size())
+        return false;
+    if (part.empty())
+        return true;
+    // One pass over the characters, trying the text at each one's start: the
+    // fields are a few characters long, and a search by the first byte alone
+    // would stop at every katakana (0x83) of a key.
+    const std::size_t last = text.size() - part.size();
+    const char first = part.front();
+    const bool shiftJis = encoding == TextEncoding::ShiftJis;
+    for (std::size_t at = 0; at <= last; at += shiftJis ? sjis::CharLength(text, at) : 1)
+        if (text[at] == first && StandsAt(text, at, part))
             return true;
-        found = text.find(part, found + 1);
-    }
     return false;
 }
