@@ -1,6 +1,7 @@
 #include "ui/HeadwordListModel.h"
 
 #include "core/encoding/ShiftJis.h"
+#include "core/list/EntrySearch.h"
 #include "text/SjisText.h"
 
 #include <algorithm>
@@ -45,6 +46,7 @@ void HeadwordListModel::showList(const WordList &list)
     list_ = list;
     converted_.clear();
     encoding_ = list_->bytesEncoding();
+    found_ = find(searchText_); // the search stays on over the new rows
     endResetModel();
 }
 
@@ -58,13 +60,54 @@ void HeadwordListModel::showEntries(std::span<const Entry> entries, TextEncoding
         converted_.push_back({CellText(entry.reading, encoding), CellText(entry.headword, encoding),
                               CellText(entry.partOfSpeech, encoding), CellText(entry.sortKey, encoding)});
     encoding_ = encoding;
+    found_ = find(searchText_);
     endResetModel();
+}
+
+void HeadwordListModel::search(const QString &text)
+{
+    if (text == searchText_)
+        return;
+    beginResetModel();
+    searchText_ = text;
+    found_ = find(text);
+    endResetModel();
+}
+
+std::optional<std::vector<std::uint32_t>> HeadwordListModel::find(const QString &text) const
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    if (!list_) {
+        // Rows converted already: searched as UTF-8, a few at most.
+        std::vector<std::uint32_t> found;
+        const EntrySearch search(text.toStdString(), TextEncoding::Utf8);
+        for (std::size_t k = 0; k < converted_.size(); ++k) {
+            const auto &row = converted_[k];
+            const std::string reading = row[0].toStdString(), headword = row[1].toStdString(),
+                              partOfSpeech = row[2].toStdString(), key = row[3].toStdString();
+            if (search.matches({reading, key, headword, partOfSpeech, {}}))
+                found.push_back(static_cast<std::uint32_t>(k));
+        }
+        return found;
+    }
+    // A character the list's encoding cannot hold is in none of its entries.
+    const SjisBytes typed = ToPageBytes(text, encoding_);
+    if (!typed.ok())
+        return std::vector<std::uint32_t>();
+    return EntrySearch(typed.bytes, encoding_).find(*list_);
+}
+
+std::size_t HeadwordListModel::entryAt(int row) const
+{
+    const auto place = static_cast<std::size_t>(row);
+    return found_ ? (*found_)[place] : place;
 }
 
 int HeadwordListModel::rowCount(const QModelIndex &parent) const
 {
     // A view counts rows in int: a list past that shows its first INT_MAX entries.
-    const std::size_t rows = list_ ? list_->size() : converted_.size();
+    const std::size_t rows = found_ ? found_->size() : list_ ? list_->size() : converted_.size();
     return parent.isValid() ? 0 : static_cast<int>(std::min<std::size_t>(rows, INT_MAX));
 }
 
@@ -80,8 +123,8 @@ QVariant HeadwordListModel::data(const QModelIndex &index, int role) const
     if (index.column() < 0 || index.column() >= kColumns)
         return {};
     if (!list_)
-        return converted_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
-    const Entry &entry = list_->entries()[static_cast<std::size_t>(index.row())];
+        return converted_[entryAt(index.row())][static_cast<std::size_t>(index.column())];
+    const Entry &entry = list_->entries()[entryAt(index.row())];
     switch (index.column()) {
     case 0:
         return CellText(entry.reading, encoding_);
@@ -100,8 +143,11 @@ QVariant HeadwordListModel::headerData(int section, Qt::Orientation orientation,
 {
     if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    if (orientation == Qt::Vertical)
-        return QString::number(section + 1);
+    if (orientation == Qt::Vertical) {
+        if (section < 0 || section >= rowCount())
+            return {};
+        return QString::number(entryAt(section) + 1); // the entry's place in the whole list
+    }
     return section >= 0 && section < kColumns ? kTitles[section] : QVariant();
 }
 

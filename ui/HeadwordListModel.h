@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -25,6 +26,12 @@ class HeadwordListModel : public QAbstractTableModel {
     // bytes, so the caller need not keep them. For short lists.
     void showEntries(std::span<const Entry> entries, TextEncoding encoding);
 
+    // Keeps only the rows whose reading, headword or part of speech holds
+    // `text` (a reading also as its key folds it); an empty text shows every
+    // row. A row keeps its entry's number in the whole list.
+    void search(const QString &text);
+    const QString &searchText() const { return searchText_; }
+
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -35,4 +42,12 @@ class HeadwordListModel : public QAbstractTableModel {
     std::optional<WordList> list_;                  // the list shown, converted row by row as asked
     std::vector<std::array<QString, 4>> converted_; // or the rows showEntries() converted
     TextEncoding encoding_ = TextEncoding::ShiftJis;
+    QString searchText_;
+    // While a search is on, the places of the entries it keeps, in order.
+    std::optional<std::vector<std::uint32_t>> found_;
+
+    // The search's places, for the list or rows shown; nothing for an empty search.
+    std::optional<std::vector<std::uint32_t>> find(const QString &text) const;
+    // The place in the whole list of the entry shown in `row`.
+    std::size_t entryAt(int row) const;
 };

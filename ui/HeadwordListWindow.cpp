@@ -5,12 +5,14 @@
 #include "ui/Pictures.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QStyleOptionHeader>
 #include <QStylePainter>
@@ -175,9 +177,36 @@ HeadwordListWindow::HeadwordListWindow(QWidget *parent) : QWidget(parent, Qt::Wi
     new NumberColumnBorder(numberColumn, numberColumnBorder);
     grid_->installEventFilter(this);
 
+    searchBox_ = new QLineEdit(this);
+    searchBox_->setPlaceholderText(QStringLiteral("読み・見出し・品詞を検索"));
+    searchBox_->setClearButtonEnabled(true);
+    searchBox_->hide();
+    searchBox_->installEventFilter(this);
+    connect(searchBox_, &QLineEdit::textChanged, model_, &HeadwordListModel::search);
+    auto *find = new QAction(this);
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, this, &HeadwordListWindow::startSearch);
+    addAction(find);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(searchBox_);
     layout->addWidget(grid_);
+}
+
+void HeadwordListWindow::startSearch()
+{
+    searchBox_->show();
+    searchBox_->setFocus(Qt::ShortcutFocusReason);
+    searchBox_->selectAll();
+}
+
+void HeadwordListWindow::endSearch()
+{
+    searchBox_->clear();
+    searchBox_->hide();
+    grid_->setFocus(Qt::OtherFocusReason);
 }
 
 // Only the rows change, so widths the user dragged stay as they are.
@@ -225,6 +254,16 @@ QString HeadwordListWindow::selectedText() const
 
 bool HeadwordListWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // Escape in the search box clears it; only from the rows does it close the window.
+    if (watched == searchBox_ &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            endSearch();
+        return true;
+    }
     // Copy takes the whole selected range, as a spreadsheet does, not only the current cell.
     if (watched == grid_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {

@@ -8,11 +8,14 @@
 #include "core/list/WordList.h"
 
 class HeadwordListModel;
+class QLineEdit;
 class QTableView;
 
 // The headword list: one row per loaded entry, in table order, with its number,
 // reading, headword, part of speech and sort key. Read-only, never modal. The
 // rows come from a model over the list, so a list of any size opens at once.
+// Ctrl+F shows a search box above the rows: typing keeps only the rows that
+// hold the text, each with its number in the whole list; Escape clears it.
 class HeadwordListWindow : public QWidget {
     Q_OBJECT
   public:
@@ -29,6 +32,8 @@ class HeadwordListWindow : public QWidget {
     // The grid of cells. The title row and the number column are its headers,
     // so they stay in view while the cells scroll.
     QTableView *grid() const { return grid_; }
+    // The search box, hidden until Ctrl+F.
+    QLineEdit *searchBox() const { return searchBox_; }
 
     // The rows shown, and the text of one cell as it shows (column 0 is the
     // reading, ... 3 the sort key).
@@ -45,6 +50,12 @@ class HeadwordListWindow : public QWidget {
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    // Shows the search box, its text selected, to type over.
+    void startSearch();
+    // Clears the box and shows every row again.
+    void endSearch();
+
     HeadwordListModel *model_;
     QTableView *grid_;
+    QLineEdit *searchBox_;
 };

@@ -9,6 +9,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/ModalWindows.h"
 #include "ui/Pictures.h"
+#include "ui/PreviewWindow.h"
 #include "ui/StatusMessage.h"
 #include "ui/WindowPlacement.h"
 
@@ -37,6 +38,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // The client area below the menu bar: the two group boxes above the status bar.
@@ -90,10 +92,15 @@ MainWindow::MainWindow(QWidget *parent, OtherWindows otherWindows, const QString
     createDialogs();
     setAcceptDrops(true); // a word list dropped from the file manager loads as if opened
     connect(session_, &WordListSession::listChanged, this, [this] {
+        if (holdingListChange_)
+            listChangeHeld_ = true;
+        else
+            showListChange();
+    });
+    connect(session_, &WordListSession::pageChanged, this, [this] {
         updateFromSession();
-        // An open list showing the rows of a list no longer loaded would mislead.
-        if (listWindow_ && listWindow_->isVisible())
-            fillListWindow();
+        if (previewWindow_)
+            previewWindow_->refresh(); // the page's folder may have changed
     });
     connect(session_, &WordListSession::pageChanged, this, &MainWindow::updateFromSession);
     connect(session_, &WordListSession::recentListsChanged, this, &MainWindow::fillRecentListsMenu);
@@ -133,15 +140,26 @@ void MainWindow::createOtherWindows()
         listWindow_ = std::make_unique<HeadwordListWindow>();
         // The commands' shortcuts work from either window; the list window
         // closes as other secondary windows do.
-        listWindow_->addActions({openWordListAction_, reloadAction_, writePageAction_, overwritePageAction_,
-                                 showListAction_, exitAction_});
-        auto *closeList = new QAction(listWindow_.get());
-        closeList->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
-        connect(closeList, &QAction::triggered, listWindow_.get(), &QWidget::close);
-        listWindow_->addAction(closeList);
+        addCommandsTo(listWindow_.get());
+    }
+    if (!previewWindow_) {
+        previewWindow_ = std::make_unique<PreviewWindow>(*session_);
+        addCommandsTo(previewWindow_.get());
     }
     if (!aboutWindow_)
         aboutWindow_ = std::make_unique<AboutWindow>();
+}
+
+void MainWindow::addCommandsTo(QWidget *window)
+{
+    // The commands' shortcuts work from every window; the secondary windows
+    // close as other secondary windows do.
+    window->addActions({openWordListAction_, reloadAction_, writePageAction_, overwritePageAction_,
+                        noPageYetAction_, showListAction_, previewAction_, exitAction_});
+    auto *close = new QAction(window);
+    close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    connect(close, &QAction::triggered, window, &QWidget::close);
+    window->addAction(close);
 }
 
 MainWindow::~MainWindow() = default;
@@ -188,6 +206,8 @@ void MainWindow::passTagsToSession()
 {
     session_->setTags({readingTagEdit_->text(), readingClosingTagEdit_->text(), headwordTagEdit_->text(),
                        headwordClosingTagEdit_->text(), omitReadingsCheck_->isChecked()});
+    if (previewWindow_)
+        previewWindow_->refreshSoon();
 }
 
 void MainWindow::createMenu()
@@ -204,6 +224,9 @@ void MainWindow::createMenu()
     overwritePageAction_ = workMenu->addAction(QStringLiteral("上書き出力(&S)"));
     overwritePageAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     overwritePageAction_->setEnabled(false); // until a page is written
+    noPageYetAction_ = new QAction(this);
+    noPageYetAction_->setShortcut(overwritePageAction_->shortcut());
+    addAction(noPageYetAction_);
     createPageEncodingMenu(workMenu);
     choosePageTemplateAction_ = workMenu->addAction(QStringLiteral("ページのひな形を選ぶ(&P)..."));
     stopUsingPageTemplateAction_ = workMenu->addAction(QStringLiteral("ひな形を使わない(&U)"));
@@ -226,6 +249,8 @@ void MainWindow::createMenu()
     showListAction_ = viewMenu->addAction(QStringLiteral("見出し語の一覧(&M)..."));
     showListAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     showListAction_->setEnabled(false); // until a word list is loaded
+    previewAction_ = viewMenu->addAction(QStringLiteral("プレビュー(&P)"));
+    previewAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     openInBrowserAction_ = viewMenu->addAction(QStringLiteral("ブラウザで表示(&B)"));
     openInBrowserAction_->setEnabled(false); // until a page is written
     aboutAction_ = viewMenu->addAction(QStringLiteral("バージョン情報(&A)..."));
@@ -237,10 +262,16 @@ void MainWindow::createMenu()
     connect(autoUpdateAction_, &QAction::toggled, session_, &WordListSession::setAutoUpdate);
     connect(exitAction_, &QAction::triggered, this, &MainWindow::exitProgram);
     connect(showListAction_, &QAction::triggered, this, &MainWindow::showList);
+    connect(previewAction_, &QAction::triggered, this, &MainWindow::showPreview);
+    connect(noPageYetAction_, &QAction::triggered, this, &MainWindow::sayNoPageYet);
     connect(openInBrowserAction_, &QAction::triggered, this, &MainWindow::openInBrowser);
     connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
     connect(noEntryLimitAction_, &QAction::toggled, session_, &WordListSession::setNoEntryLimit);
-    connect(kanaIndexAction_, &QAction::toggled, session_, &WordListSession::setKanaIndex);
+    connect(kanaIndexAction_, &QAction::toggled, session_, [this](bool on) {
+        session_->setKanaIndex(on);
+        if (previewWindow_)
+            previewWindow_->refresh();
+    });
     connect(choosePageTemplateAction_, &QAction::triggered, this, &MainWindow::choosePageTemplate);
     connect(stopUsingPageTemplateAction_, &QAction::triggered, this, &MainWindow::stopUsingPageTemplate);
     connect(storeStartSettingsAction_, &QAction::triggered, this, &MainWindow::storeStartSettings);
@@ -262,8 +293,7 @@ void MainWindow::createPageEncodingMenu(QMenu *workMenu)
         action->setChecked(!encoding);
         group->addAction(action);
         pageEncodingActions_.append({action, encoding});
-        connect(action, &QAction::triggered, session_,
-                [this, encoding] { session_->setPageEncodingChoice(encoding); });
+        connect(action, &QAction::triggered, this, [this, encoding] { setPageEncodingChoice(encoding); });
     }
 }
 
@@ -309,12 +339,33 @@ void MainWindow::openWordList()
 
 void MainWindow::loadWordList(const QString &fileName)
 {
-    showLoad(session_->load(fileName), Reporting::Boxes);
+    loadTellingInBoxes([&] { return session_->load(fileName); });
 }
 
 void MainWindow::reloadWordList()
 {
-    showLoad(session_->reload(), Reporting::Boxes);
+    loadTellingInBoxes([this] { return session_->reload(); });
+}
+
+LoadOutcome MainWindow::loadTellingInBoxes(const std::function<LoadOutcome()> &load)
+{
+    holdingListChange_ = true;
+    const LoadOutcome outcome = load();
+    holdingListChange_ = false;
+    showLoad(outcome, Reporting::Boxes);
+    if (std::exchange(listChangeHeld_, false))
+        showListChange();
+    return outcome;
+}
+
+void MainWindow::showListChange()
+{
+    updateFromSession();
+    // An open list showing the rows of a list no longer loaded would mislead.
+    if (listWindow_ && listWindow_->isVisible())
+        fillListWindow();
+    if (previewWindow_)
+        previewWindow_->refresh();
 }
 
 void MainWindow::writePage()
@@ -335,8 +386,10 @@ void MainWindow::writePage()
 
 void MainWindow::overwritePage()
 {
-    if (session_->page().isEmpty())
+    if (session_->page().isEmpty()) {
+        sayNoPageYet();
         return;
+    }
     statusMessage_->clear();
     const WriteOutcome outcome = session_->writeAgain();
     if (outcome.failure)
@@ -377,6 +430,12 @@ void MainWindow::sayPageTemplate()
     const QString inUse = QStringLiteral("ページのひな形: ");
     const QString name = QFileInfo(pageTemplate).fileName();
     statusMessage_->setMessage(inUse + name, inUse + QDir::toNativeSeparators(pageTemplate), name.size());
+}
+
+void MainWindow::sayNoPageYet()
+{
+    if (session_->list() && session_->page().isEmpty())
+        statusMessage_->setMessage(QStringLiteral("この単語帳のHTMLはまだありません。HTML出力で作れます"));
 }
 
 void MainWindow::showLoad(const LoadOutcome &outcome, Reporting reporting)
@@ -460,6 +519,7 @@ void MainWindow::updateFromSession()
     showListAction_->setEnabled(list.has_value());
     reloadAction_->setEnabled(list.has_value());
     overwritePageAction_->setEnabled(!session_->page().isEmpty());
+    noPageYetAction_->setEnabled(!overwritePageAction_->isEnabled());
     openInBrowserAction_->setEnabled(!session_->lastWrittenPage().isEmpty());
     stopUsingPageTemplateAction_->setEnabled(!session_->pageTemplate().isEmpty());
 }
@@ -469,6 +529,8 @@ void MainWindow::setPageEncodingChoice(std::optional<TextEncoding> encoding)
     session_->setPageEncodingChoice(encoding);
     for (const auto &[action, choice] : pageEncodingActions_)
         action->setChecked(choice == encoding);
+    if (previewWindow_)
+        previewWindow_->refresh();
 }
 
 void MainWindow::applyStartSettings(const StartSettings &settings)
@@ -526,7 +588,7 @@ void MainWindow::fillRecentListsMenu()
 
 void MainWindow::openRecentList(const QString &wordList)
 {
-    const LoadOutcome outcome = session_->openRecentList(wordList);
+    const LoadOutcome outcome = loadTellingInBoxes([&] { return session_->openRecentList(wordList); });
     if (outcome.gone) {
         const QString gone = QFileInfo(wordList).fileName();
         statusMessage_->setMessage(QStringLiteral("見つかりません: ") + gone,
@@ -534,7 +596,6 @@ void MainWindow::openRecentList(const QString &wordList)
                                    gone.size());
         return;
     }
-    showLoad(outcome, Reporting::Boxes);
     if (outcome.ok())
         openDialog_->remember(wordList);
 }
@@ -553,6 +614,15 @@ void MainWindow::showList()
     listWindow_->show();
     listWindow_->raise();
     listWindow_->activateWindow();
+}
+
+void MainWindow::showPreview()
+{
+    createOtherWindows();
+    previewWindow_->setWindowState(previewWindow_->windowState() & ~Qt::WindowMinimized);
+    previewWindow_->show();
+    previewWindow_->raise();
+    previewWindow_->activateWindow();
 }
 
 void MainWindow::fillListWindow()
@@ -588,7 +658,25 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
     // Nothing is dropped while a modal window waits for an answer.
     if (event->mimeData()->hasUrls() && !QApplication::activeModalWidget())
-        event->acceptProposedAction();
+        acceptAsCopy(event);
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData()->hasUrls() && !QApplication::activeModalWidget())
+        acceptAsCopy(event);
+}
+
+void MainWindow::acceptAsCopy(QDropEvent *event)
+{
+    // The file is only read: a source told it moved would delete its file.
+    // A source that can only move it gets no drop here.
+    if (!(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -608,7 +696,9 @@ void MainWindow::dropEvent(QDropEvent *event)
 {
     if (!event->mimeData()->hasUrls() || QApplication::activeModalWidget())
         return;
-    event->acceptProposedAction();
+    acceptAsCopy(event);
+    if (!event->isAccepted())
+        return;
     const QList<QUrl> urls = event->mimeData()->urls();
     const QString fileName = urls.size() == 1 ? urls.first().toLocalFile() : QString();
     QString refusal;
@@ -638,5 +728,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // The run ends with the main window: the list window goes with it.
     if (listWindow_)
         listWindow_->close();
+    if (previewWindow_)
+        previewWindow_->close();
     event->accept();
 }

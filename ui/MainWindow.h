@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -12,6 +13,7 @@
 class AboutWindow;
 class HeadwordListWindow;
 class ModalWindowKeeper;
+class PreviewWindow;
 class QAction;
 class QMenu;
 class QCheckBox;
@@ -44,6 +46,7 @@ class MainWindow : public QMainWindow {
     // The list window and the About window, or nothing before they are made.
     HeadwordListWindow *listWindow() const { return listWindow_.get(); }
     AboutWindow *aboutWindow() const { return aboutWindow_.get(); }
+    PreviewWindow *previewWindow() const { return previewWindow_.get(); }
 
     // The word list loaded last, if any.
     const std::optional<WordList> &loadedList() const { return session_->list(); }
@@ -59,6 +62,8 @@ class MainWindow : public QMainWindow {
     void overwritePage();
     void exitProgram();
     void showList();
+    // プレビュー: the page as it would be written now, written nowhere.
+    void showPreview();
     void openInBrowser();
     void showAbout();
     // 最近使った単語帳: loads `wordList`, and takes its page and encoding again.
@@ -74,6 +79,7 @@ class MainWindow : public QMainWindow {
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     // Keeps a file dragged over a tag edit from turning into tag text.
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -88,9 +94,20 @@ class MainWindow : public QMainWindow {
     void createMenu();
     void createStatusBar();
     void createDialogs();
+    // Gives `window` the commands' shortcuts, and Escape and Ctrl+W to close it.
+    void addCommandsTo(QWidget *window);
+    // Takes a drag or a drop as a copy: the file is only read.
+    static void acceptAsCopy(QDropEvent *event);
 
     // Loads `fileName` as the open command does, after its dialog.
     void loadWordList(const QString &fileName);
+    // Runs `load` and tells how it went in boxes, as part of the load: the
+    // count, the list window and the preview change only once they are answered.
+    LoadOutcome loadTellingInBoxes(const std::function<LoadOutcome()> &load);
+    // Shows the list the session holds now: the count, the list window, the preview.
+    void showListChange();
+    // Ctrl+S while the list has no page: says how to make one.
+    void sayNoPageYet();
     // Tells the user how a command went: in boxes, or in the status bar.
     void showLoad(const LoadOutcome &outcome, Reporting reporting);
     void showUpdateFromDisk(const LoadOutcome &loaded, const std::optional<WriteOutcome> &written);
@@ -136,6 +153,9 @@ class MainWindow : public QMainWindow {
     QAction *stopUsingPageTemplateAction_ = nullptr;
     QAction *exitAction_ = nullptr;
     QAction *showListAction_ = nullptr;
+    QAction *previewAction_ = nullptr;
+    // Ctrl+S while 上書き出力 is greyed: there is no page to write again.
+    QAction *noPageYetAction_ = nullptr;
     QAction *openInBrowserAction_ = nullptr;
     QAction *aboutAction_ = nullptr;
     QMenu *recentListsMenu_ = nullptr;
@@ -150,9 +170,13 @@ class MainWindow : public QMainWindow {
     // The list window and the About window, created hidden after this one.
     std::unique_ptr<HeadwordListWindow> listWindow_;
     std::unique_ptr<AboutWindow> aboutWindow_;
+    std::unique_ptr<PreviewWindow> previewWindow_;
 
     bool otherWindowsAfterPaint_ = false;
     bool listWindowPlaced_ = false;
+    // While a load tells its notices in boxes, its list change waits for them.
+    bool holdingListChange_ = false;
+    bool listChangeHeld_ = false;
     WordListSession *session_ = nullptr;
     ModalWindowKeeper *modalWindowKeeper_ = nullptr;
 };

@@ -27,12 +27,10 @@ QString NameOnOneLine(QString name)
     return name;
 }
 
-// Below this share of the width, what leads up to the kept end would be
-// too short to say what happened: the text is shortened in its middle.
-constexpr int kLeadShare = 4;
-
-// `text` shortened to `width`, keeping its last `keptEnd` characters whole
-// where they fit beside a fair share of the rest, else its start and end.
+// `text` shortened to `width`. Its last `keptEnd` characters (a file's
+// name) stay whole wherever they fit: what leads up to them gives way first,
+// down to "…". Only where the name does not fit beside that is the text
+// shortened in its middle, so that its start and the name's end stay in sight.
 QString Shortened(const QString &text, qsizetype keptEnd, const QFontMetrics &metrics, int width)
 {
     if (metrics.horizontalAdvance(text) <= width)
@@ -40,9 +38,10 @@ QString Shortened(const QString &text, qsizetype keptEnd, const QFontMetrics &me
     if (keptEnd <= 0)
         return metrics.elidedText(text, Qt::ElideRight, width);
     const QString end = text.right(keptEnd);
+    const QString lead = text.left(text.size() - end.size());
     const int leadRoom = width - metrics.horizontalAdvance(end);
-    if (leadRoom >= width / kLeadShare)
-        return metrics.elidedText(text.left(text.size() - end.size()), Qt::ElideRight, leadRoom) + end;
+    if (!lead.isEmpty() && leadRoom >= metrics.horizontalAdvance(QChar(u'…')))
+        return metrics.elidedText(lead, Qt::ElideRight, leadRoom) + end;
     return metrics.elidedText(text, Qt::ElideMiddle, width);
 }
 } // namespace

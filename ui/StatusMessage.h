@@ -7,8 +7,8 @@
 // written again, or why an automatic update failed), on one line beside the
 // count. It is hidden while it has nothing to say, so that the count panel
 // then fills the bar alone. Text too long for the panel is shortened with
-// "…": at its end, or, where the text ends with a file's name, in the middle,
-// so that the name stays in sight. The whole text is its tool tip.
+// "…": at its end, or, where the text ends with a file's name, before the
+// name, which stays whole wherever it fits. The whole text is its tool tip.
 class StatusMessage : public QFrame {
     Q_OBJECT
   public:
@@ -17,9 +17,9 @@ class StatusMessage : public QFrame {
     // Shows `text` on one line; `details`, or the text itself, is the tool
     // tip. The last `keptEnd` characters of `text` (a file's name) are what
     // tells one message from the next: a text too long for the panel is
-    // shortened before them, or, where they alone are too long, in its
-    // middle, so that their end stays in sight. With no kept end, the text is
-    // shortened at its end.
+    // shortened before them, down to "…", or, where they alone are too long,
+    // in their middle, so that their end stays in sight. With no kept end,
+    // the text is shortened at its end.
     void setMessage(const QString &text, const QString &details = {}, qsizetype keptEnd = 0);
     // Hides the panel.
     void clear();

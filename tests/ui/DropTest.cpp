@@ -194,6 +194,54 @@ class DropTest : public QObject {
         QVERIFY(!form.loadedList());
         QCOMPARE(MainWindowControls(form).status(), u"ファイルを読み込んでください"_s);
     }
+
+    // The file is only read: a file manager told that it moved would delete it.
+    void dropIsReportedToItsSourceAsACopy_data()
+    {
+        QTest::addColumn<int>("offered");   // Qt::DropActions
+        QTest::addColumn<int>("modifiers"); // Shift proposes a move, as file managers take it
+        QTest::addColumn<int>("proposed");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("move proposed, copy offered")
+            << int(Qt::CopyAction | Qt::MoveAction) << int(Qt::ShiftModifier) << int(Qt::MoveAction) << true;
+        QTest::newRow("copy proposed")
+            << int(Qt::CopyAction | Qt::MoveAction) << int(Qt::NoModifier) << int(Qt::CopyAction) << true;
+        QTest::newRow("move alone: refused")
+            << int(Qt::MoveAction) << int(Qt::NoModifier) << int(Qt::MoveAction) << false;
+    }
+    void dropIsReportedToItsSourceAsACopy()
+    {
+        QFETCH(int, offered);
+        QFETCH(int, modifiers);
+        QFETCH(int, proposed);
+        QFETCH(bool, loads);
+        WordListFolder folder;
+        DialogCatcher dialogs;
+        MainWindow form;
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(folder.write(u"one.txt"_s, SjisWordList(u"*あ#亜\n"_s)))});
+        const QPoint centre = form.rect().center();
+        const auto actions = Qt::DropActions(offered);
+        const auto keys = Qt::KeyboardModifiers(modifiers);
+
+        QDragEnterEvent enter(centre, actions, &data, Qt::LeftButton, keys);
+        QApplication::sendEvent(&form, &enter);
+        QDragMoveEvent move(centre, actions, &data, Qt::LeftButton, keys);
+        QApplication::sendEvent(&form, &move);
+        QDropEvent drop(centre, actions, &data, Qt::LeftButton, keys);
+        QCOMPARE(drop.proposedAction(), Qt::DropAction(proposed));
+        QApplication::sendEvent(&form, &drop);
+
+        QCOMPARE(enter.isAccepted(), loads);
+        QCOMPARE(drop.isAccepted(), loads);
+        if (loads) {
+            QCOMPARE(enter.dropAction(), Qt::CopyAction);
+            QCOMPARE(move.dropAction(), Qt::CopyAction);
+            QCOMPARE(drop.dropAction(), Qt::CopyAction);
+        }
+        QTRY_COMPARE(form.loadedList().has_value(), loads);
+        QVERIFY(QFileInfo::exists(data.urls().first().toLocalFile()));
+    }
 };
 
 QTEST_MAIN(DropTest)

@@ -361,6 +361,84 @@ class HeadwordListTest : public QObject {
         QTRY_COMPARE(headwordTag->text(), u"x"_s);
         QVERIFY(form.listWindow()->isVisible());
     }
+
+    // Ctrl+F, then typing: only the rows that hold the text, each with its
+    // number in the whole list; Escape shows every row again.
+    void searchKeepsTheRowsThatHoldTheText_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("numbers"); // of the rows kept
+        const QString entries = u"*あい#愛@名\n*カキ#牡蠣@名\n*がきい#餓鬼\n*かさ#傘@名\n*きゃく#客@名\n"_s;
+        for (const auto &[encoding, bytes] :
+             {std::pair{"Shift_JIS", SjisWordList(entries)}, std::pair{"UTF-8", entries.toUtf8()}}) {
+            QTest::addRow("%s: かき finds カキ and がき", encoding)
+                << bytes << u"かき"_s << QStringList{u"2"_s, u"3"_s};
+            QTest::addRow("%s: ゃ folds to や", encoding) << bytes << u"や"_s << QStringList{u"5"_s};
+            QTest::addRow("%s: a headword", encoding) << bytes << u"傘"_s << QStringList{u"4"_s};
+            QTest::addRow("%s: a part of speech", encoding)
+                << bytes << u"名"_s << QStringList{u"1"_s, u"2"_s, u"4"_s, u"5"_s};
+            QTest::addRow("%s: nothing", encoding) << bytes << u"ぬ"_s << QStringList{};
+        }
+        QTest::newRow("Shift_JIS cannot hold it: nothing")
+            << SjisWordList(entries) << u"♫"_s << QStringList{};
+    }
+    void searchKeepsTheRowsThatHoldTheText()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, numbers);
+        WordListFolder folder;
+        DialogCatcher dialogs;
+        MainWindow form;
+        dialogs.chooseFile(folder.write(u"words.txt"_s, list));
+        form.openWordList();
+        form.showList();
+        HeadwordListWindow *window = form.listWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(window->searchBox()->isHidden());
+
+        QTest::keySequence(window->grid(), QKeySequence::Find);
+        QVERIFY(window->searchBox()->isVisible());
+        QCOMPARE(QApplication::focusWidget(), window->searchBox());
+        window->searchBox()->insert(typed); // as an input method gives it
+
+        QStringList shown;
+        for (const QStringList &row : GridRows(*window))
+            shown << row.first();
+        QCOMPARE(shown, numbers);
+
+        // Escape clears the search; only then does it close the window.
+        QTest::keyClick(window->searchBox(), Qt::Key_Escape);
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->searchBox()->text(), QString());
+        QCOMPARE(window->rowCount(), 5);
+        QCOMPARE(GridRows(*window).last().first(), u"5"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!window->isVisible());
+    }
+
+    // The search stays on as the list is loaded again: the new rows are searched too.
+    void searchFollowsAReload()
+    {
+        WordListFolder folder;
+        DialogCatcher dialogs;
+        MainWindow form;
+        const QString file = folder.write(u"words.txt"_s, SjisWordList(u"*かき#柿\n*あい#愛\n"_s));
+        dialogs.chooseFile(file);
+        form.openWordList();
+        form.showList();
+        HeadwordListWindow *window = form.listWindow();
+        QTest::keySequence(window->grid(), QKeySequence::Find);
+        window->searchBox()->insert(u"か"_s);
+        QCOMPARE(window->rowCount(), 1);
+
+        folder.write(u"words.txt"_s, SjisWordList(u"*かき#柿\n*あい#愛\n*あか#赤\n"_s));
+        form.reloadWordList();
+
+        QCOMPARE(GridRows(*window), (QList<QStringList>{{u"2"_s, u"あか"_s, u"赤"_s, QString(), u"アカ"_s},
+                                                        {u"3"_s, u"かき"_s, u"柿"_s, QString(), u"カキ"_s}}));
+    }
 };
 
 QTEST_MAIN(HeadwordListTest)

@@ -150,8 +150,8 @@ class MainWindowTest : public QObject {
                               u"五十音の索引を付ける(&I) [ ]"_s, u"----"_s, u"いまの設定を既定にする(&D)"_s,
                               u"既定の設定に戻す(&T)"_s, u"----"_s, u"終了(&X)\tCtrl+Q"_s}));
         QCOMPARE(items(controls.viewMenu),
-                 (QStringList{u"見出し語の一覧(&M)...\tCtrl+L (off)"_s, u"ブラウザで表示(&B) (off)"_s,
-                              u"バージョン情報(&A)..."_s}));
+                 (QStringList{u"見出し語の一覧(&M)...\tCtrl+L (off)"_s, u"プレビュー(&P)\tCtrl+P"_s,
+                              u"ブラウザで表示(&B) (off)"_s, u"バージョン情報(&A)..."_s}));
     }
 
     void cancelledOpenChangesNothing_data()
@@ -217,10 +217,23 @@ class MainWindowTest : public QObject {
         WordListFolder folder;
         DialogCatcher dialogs;
         MainWindow form;
+        dialogs.chooseFile(folder.write(u"one.txt"_s, SjisWordList(u"*あ#愛\n"_s)));
+        form.openWordList();
+        form.showList();
+        // The box belongs to the load: the count and the open list change only once it is answered.
+        QString statusWithTheBox;
+        int rowsWithTheBox = -1;
+        dialogs.whileMessageBoxShown = [&](QMessageBox *) {
+            statusWithTheBox = StateOf(form).status;
+            rowsWithTheBox = form.listWindow()->rowCount();
+        };
 
         dialogs.chooseFile(folder.write(u"many.txt"_s, SjisWordList(content)));
         form.openWordList();
 
+        QCOMPARE(statusWithTheBox, u"1語 読み込みました"_s);
+        QCOMPARE(rowsWithTheBox, 1);
+        QCOMPARE(form.listWindow()->rowCount(), 100);
         QCOMPARE(dialogs.messageBoxes.size(), 1);
         const DialogCatcher::MessageBox box = dialogs.messageBoxes.first();
         QCOMPARE(box.icon, QMessageBox::Critical);
@@ -516,7 +529,9 @@ class MainWindowTest : public QObject {
         MainWindow form;
         const MainWindowControls controls(form);
         const QList<QAction *> viewMenu = controls.viewMenu->actions();
-        QCOMPARE(viewMenu.indexOf(controls.openInBrowser), viewMenu.indexOf(controls.showList) + 1);
+        // The page as it would be written comes before the page as written.
+        QCOMPARE(viewMenu.indexOf(controls.openInBrowser), viewMenu.indexOf(controls.showList) + 2);
+        QCOMPARE(viewMenu[viewMenu.indexOf(controls.showList) + 1]->text(), u"プレビュー(&P)"_s);
         QCOMPARE(viewMenu.indexOf(controls.about), viewMenu.indexOf(controls.openInBrowser) + 1);
         QVERIFY(!controls.openInBrowser->isEnabled());
 

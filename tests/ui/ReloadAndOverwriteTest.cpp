@@ -5,6 +5,7 @@
 
 #include "core/FileError.h"
 #include "ui/HeadwordListWindow.h"
+#include "ui/PreviewWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,7 +22,22 @@
 
 using namespace Qt::StringLiterals;
 
+// The window the keys are typed in.
+enum class Window { Main, List, Preview };
+Q_DECLARE_METATYPE(Window)
+
 namespace {
+// Shows the list window or the preview, as their commands do, and returns it.
+QWidget *ShowWindow(MainWindow &form, Window window)
+{
+    if (window == Window::List) {
+        form.showList();
+        return form.listWindow();
+    }
+    form.showPreview();
+    return form.previewWindow();
+}
+
 QString ApplicationTitle()
 {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
@@ -227,6 +243,9 @@ class ReloadAndOverwriteTest : public QObject {
         QVERIFY(!controls.overwritePage->isEnabled());
         loop.press(QKeySequence(Qt::CTRL | Qt::Key_S));
         QCOMPARE(ReadBytes(loop.page), firstPage);
+        // Ctrl+S does not pass in silence: the status bar says how to make the page.
+        QCOMPARE(controls.message(), u"この単語帳のHTMLはまだありません。HTML出力で作れます"_s);
+        QCOMPARE(loop.dialogs.messageBoxes.size(), 0);
         QVERIFY(controls.openInBrowser->isEnabled()); // the browser still shows the page written last
 
         // Back to the first list through the dialog: it takes back its page, and Ctrl+S writes it.
@@ -239,22 +258,26 @@ class ReloadAndOverwriteTest : public QObject {
         QVERIFY(!ReadBytes(loop.page).contains(Sjis(u"【猫】"_s)));
     }
 
-    void listWindowClosesWithItsKeys_data()
+    void secondaryWindowsCloseWithTheirKeys_data()
     {
         QTest::addColumn<QKeySequence>("keys");
-        QTest::newRow("Escape") << QKeySequence(Qt::Key_Escape);
-        QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+        QTest::addColumn<Window>("window");
+        for (Window window : {Window::List, Window::Preview}) {
+            const char *name = window == Window::List ? "list" : "preview";
+            QTest::addRow("Escape, %s", name) << QKeySequence(Qt::Key_Escape) << window;
+            QTest::addRow("Ctrl+W, %s", name) << QKeySequence(Qt::CTRL | Qt::Key_W) << window;
+        }
     }
-    void listWindowClosesWithItsKeys()
+    void secondaryWindowsCloseWithTheirKeys()
     {
         QFETCH(QKeySequence, keys);
+        QFETCH(Window, window);
         EditLoop loop(kThreeEntries);
         loop.loadThroughTheDialog();
-        loop.form.showList();
-        HeadwordListWindow *list = loop.form.listWindow();
-        QVERIFY(QTest::qWaitForWindowActive(list));
-        QTest::keySequence(list->grid(), keys);
-        QTRY_VERIFY(!list->isVisible());
+        QWidget *shown = ShowWindow(loop.form, window);
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        QTest::keySequence(QApplication::focusWidget(), keys);
+        QTRY_VERIFY(!shown->isVisible());
         QVERIFY(loop.form.isVisible());
     }
 
@@ -262,26 +285,29 @@ class ReloadAndOverwriteTest : public QObject {
     {
         QTest::addColumn<QKeySequence>("keys");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<bool>("fromListWindow");
+        QTest::addColumn<Window>("from");
         const std::pair<QKeySequence, QString> commands[] = {
             {QKeySequence(Qt::CTRL | Qt::Key_O), u"入力データを開く(&O)..."_s},
             {QKeySequence(Qt::Key_F5), u"再読み込み(&R)"_s},
             {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), u"&HTML出力..."_s},
             {QKeySequence(Qt::CTRL | Qt::Key_S), u"上書き出力(&S)"_s},
             {QKeySequence(Qt::CTRL | Qt::Key_L), u"見出し語の一覧(&M)..."_s},
+            {QKeySequence(Qt::CTRL | Qt::Key_P), u"プレビュー(&P)"_s},
             {QKeySequence(Qt::CTRL | Qt::Key_Q), u"終了(&X)"_s},
         };
-        for (bool fromListWindow : {false, true})
+        for (Window from : {Window::Main, Window::List, Window::Preview})
             for (const auto &[keys, caption] : commands)
                 QTest::addRow("%s from the %s window", qPrintable(keys.toString()),
-                              fromListWindow ? "list" : "main")
-                    << keys << caption << fromListWindow;
+                              from == Window::Main   ? "main"
+                              : from == Window::List ? "list"
+                                                     : "preview")
+                    << keys << caption << from;
     }
     void shortcutsReachTheirCommands()
     {
         QFETCH(QKeySequence, keys);
         QFETCH(QString, caption);
-        QFETCH(bool, fromListWindow);
+        QFETCH(Window, from);
         EditLoop loop(kThreeEntries);
         loop.loadThroughTheDialog();
         loop.writeThroughTheDialog();
@@ -292,11 +318,10 @@ class ReloadAndOverwriteTest : public QObject {
         QList<QSignalSpy *> spies;
         for (QAction *command : commands)
             spies << new QSignalSpy(command, &QAction::triggered);
-        if (fromListWindow) {
-            loop.form.showList();
-            HeadwordListWindow *list = loop.form.listWindow();
-            QVERIFY(QTest::qWaitForWindowActive(list));
-            QTest::keySequence(list->grid(), keys);
+        if (from != Window::Main) {
+            QWidget *shown = ShowWindow(loop.form, from);
+            QVERIFY(QTest::qWaitForWindowActive(shown));
+            QTest::keySequence(QApplication::focusWidget(), keys);
         } else {
             loop.activate();
             QCOMPARE(QApplication::focusWidget(), controls.headwordTag); // typing tags

@@ -28,9 +28,12 @@ class StatusMessageTest : public QObject {
         QTest::newRow("failure: the name whole after a shortened reason")
             << denied << u"単語帳.txt"_s << true << u"ファイル"_s << u"…単語帳.txt"_s
             << denied + u"単語帳.txt"_s;
-        QTest::newRow("written: the end that tells pages apart")
-            << written << u"とても長い名前の辞書_第2版.html"_s << true << u"出力"_s << u"第2版.html"_s
-            << written + u"とても長い名前の辞書_第2版.html"_s;
+        QTest::newRow("written: the whole name after a shortened lead")
+            << written << u"とても長い名前の辞書_第2版.html"_s << true << u"出"_s
+            << u"…とても長い名前の辞書_第2版.html"_s << written + u"とても長い名前の辞書_第2版.html"_s;
+        QTest::newRow("written: a long Latin name whole")
+            << written << u"dictionary_2026_v2.html"_s << true << u"出"_s << u"…dictionary_2026_v2.html"_s
+            << written + u"dictionary_2026_v2.html"_s;
         QTest::newRow("name alone too long: the start and the name's end")
             << written << u"とても長い名前の辞書をまだまだ続けてその第二版と第三版.html"_s << true
             << u"出力"_s << u"第三版.html"_s
