@@ -102,7 +102,6 @@ MainWindow::MainWindow(QWidget *parent, OtherWindows otherWindows, const QString
         if (previewWindow_)
             previewWindow_->refresh(); // the page's folder may have changed
     });
-    connect(session_, &WordListSession::pageChanged, this, &MainWindow::updateFromSession);
     connect(session_, &WordListSession::recentListsChanged, this, &MainWindow::fillRecentListsMenu);
     // Every start shows the described settings, unless the user stored others.
     applyStartSettings(remembered.startSettings().value_or(StartSettings{}));
