@@ -115,13 +115,14 @@ INSTANTIATE_TEST_SUITE_P(Lists, KanaIndexTest,
                                     (std::get<1>(info.param) ? "_Utf8" : "_ShiftJis");
                          });
 
-// Kana Shift_JIS cannot hold, only in a UTF-8 list: in their kana's rows
-// though they come after every other character.
+// Kana Shift_JIS cannot hold, only in a UTF-8 list: in their kana's rows,
+// ゔ after あ in the same heading; ヷ, coming after every other character,
+// under ワ行, not その他.
 TEST(KanaIndex, KanaShiftJisCannotHoldGoInTheirRows)
 {
     const std::string page =
         PageHtml(ListOf({"ゔ", "ヷ", "あ", "ヺ"}, true), TagSettings{}, {.kanaIndex = true});
-    const std::vector<std::string> rows = {"row-a", "row-a-2", "row-wa"};
+    const std::vector<std::string> rows = {"row-a", "row-wa"};
     EXPECT_EQ(NamesAfter(page, "<A HREF=\"#"), rows);
     EXPECT_EQ(NamesAfter(page, "<H2><A NAME=\""), rows);
     EXPECT_EQ(PlacesOf(page, "<H2>").size(), rows.size());
