@@ -5,6 +5,7 @@
 
 #include "core/FileError.h"
 #include "ui/HeadwordListWindow.h"
+#include "ui/PreviewWindow.h"
 
 #include <QAction>
 #include <QDir>
@@ -80,11 +81,14 @@ class AutoUpdateTest : public QObject {
         const MainWindowControls controls(loop.form);
         loop.loadThroughTheDialog();
         controls.autoUpdate->trigger();
+        loop.form.showPreview();
 
         SaveWordList(loop, Save::RenamedOver, kFourEntries);
 
         QTRY_COMPARE_WITH_TIMEOUT(controls.status(), u"4語 読み込みました"_s, kWithinASecond);
         QCOMPARE(controls.message(), QString());
+        QVERIFY(loop.form.previewWindow()->pageText().contains(
+            u"【犬】"_s)); // the open preview follows, writing nothing
         QCOMPARE(QDir(loop.folder.path(QString())).entryList(QDir::Files), QStringList{u"words.txt"_s});
     }
 
