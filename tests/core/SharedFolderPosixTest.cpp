@@ -103,10 +103,12 @@ TEST_P(SharedFolderTest, WritesOnlyWhatTheKernelWouldLetTheWriterWrite)
     if (report.starts_with("skip: "))
         GTEST_SKIP() << report.substr(6);
     EXPECT_EQ(report, c.reason ? c.reason : "ok");
-    if (c.pageLandsIn)
+    if (c.pageLandsIn) {
         EXPECT_EQ(readBytes(dir / c.pageLandsIn), newPage());
-    if (c.mustStay)
+    }
+    if (c.mustStay) {
         EXPECT_EQ(readBytes(dir / c.mustStay), kVictim);
+    }
     for (const auto &entry : fs::directory_iterator(folders.shared))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".quolma-")) << "left " << entry.path();
 }

@@ -20,7 +20,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const StartSettings kStored{{u"<I>"_s, u"</I>"_s, u"<B>"_s, u"</B>"_s, true}, TextEncoding::Utf8, true};
+const StartSettings kStored{{u"<I>"_s, u"</I>"_s, u"<B>"_s, u"</B>"_s, true}, TextEncoding::Utf8, true, {}};
 
 const QByteArray kStoredText =
     "[start]\nreadingOpen=<I>\nreadingClose=</I>\nheadwordOpen=<B>\n"
