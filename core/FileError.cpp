@@ -21,6 +21,11 @@ FileError::FileError(const std::string &reason, const std::filesystem::path &fil
 {
 }
 
+WordListItselfRefused::WordListItselfRefused(const std::filesystem::path &page)
+    : FileError(reasons::kSameAsWordList, page)
+{
+}
+
 const char *ReasonForOpenError(int errorNumber, const std::filesystem::path &file)
 {
     namespace fs = std::filesystem;

@@ -24,6 +24,13 @@ class FileError : public std::runtime_error {
     std::error_code code_;
 };
 
+// The refusal to write a page over the word list it is made from: a usage
+// error for the command, told apart by its type and never by its words.
+class WordListItselfRefused : public FileError {
+  public:
+    explicit WordListItselfRefused(const std::filesystem::path &page);
+};
+
 // The reasons, in the user's words.
 namespace reasons {
 inline constexpr const char *kFileNotFound = "ﾌｧｲﾙが見つかりません";

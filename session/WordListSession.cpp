@@ -2,7 +2,7 @@
 
 #include "core/list/UnfinishedText.h"
 #include "core/list/WordListReader.h"
-#include "session/PagePipeline.h"
+#include "core/pipeline/Pipeline.h"
 #include "session/WordListWatcher.h"
 #include "text/FilePath.h"
 
@@ -21,13 +21,18 @@ WordListSession::WordListSession(QObject *parent) : QObject(parent), watcher_(ne
 
 WordListSession::~WordListSession() = default;
 
+void WordListSession::setTags(const PageTagTexts &tags)
+{
+    choices_.tags = PageTagsOf(tags);
+    choices_.omitReadings = tags.omitReadings;
+}
+
 LoadOutcome WordListSession::load(const QString &fileName)
 {
     const QString absoluteName = QFileInfo(fileName).absoluteFilePath();
     std::optional<WordList> loaded;
     try {
-        loaded =
-            ReadWordListFile(ToPath(fileName), ReadOptions{.maxEntries = noEntryLimit_ ? 0 : kMaxEntries});
+        loaded = LoadWordList(ListInput{ToPath(fileName)}, ReadOptions{.maxEntries = choices_.maxEntries});
     } catch (const std::exception &failure) {
         return {false, Failure::From(failure), {}};
     }
@@ -63,8 +68,7 @@ LoadOutcome WordListSession::reload()
 WriteOutcome WordListSession::writePage(const QString &fileName)
 {
     try {
-        WritePageFile(ToPath(fileName), list_ ? *list_ : WordList(), tags_, pageEncodingChoice_,
-                      pageOptions_);
+        OutputPage(ToPath(fileName), list_ ? *list_ : WordList(), choices_);
     } catch (const std::exception &failure) {
         return {Failure::From(failure), {}};
     }

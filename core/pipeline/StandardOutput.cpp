@@ -1,6 +1,6 @@
-#include "batch/StandardOutput.h"
+#include "core/pipeline/StandardOutput.h"
 
-#include "batch/StandardStreams.h"
+#include "core/pipeline/StandardStreams.h"
 
 #include "core/FileError.h"
 #include "core/files/SafeFile.h"
