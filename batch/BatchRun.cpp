@@ -38,7 +38,7 @@ int Failed(const std::exception &failure)
         return kBatchUsageError;
     }
     if (dynamic_cast<const std::bad_alloc *>(&failure)) {
-        PrintError(OutOfMemoryText());
+        PrintError(CommandLineText(OutOfMemory()));
         return kBatchFileFailed;
     }
     const auto *fileFailure = dynamic_cast<const FileError *>(&failure);

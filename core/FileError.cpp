@@ -26,6 +26,11 @@ WordListItselfRefused::WordListItselfRefused(const std::filesystem::path &page)
 {
 }
 
+FileError OutOfMemory(const std::filesystem::path &file)
+{
+    return FileError(reasons::kOutOfMemory, file);
+}
+
 const char *ReasonForOpenError(int errorNumber, const std::filesystem::path &file)
 {
     namespace fs = std::filesystem;

@@ -66,6 +66,10 @@ inline constexpr const char *kOutputClosed = "閉じられているため書き�
 inline constexpr const char *kFileInUse = "ほかのプログラムが使用中のため書き込めません";
 } // namespace reasons
 
+// Memory ran short (std::bad_alloc) while reading or writing `file`, or
+// where no file was at hand: the one shape out of memory takes.
+FileError OutOfMemory(const std::filesystem::path &file = {});
+
 // The reason that best explains a failed open or write of `file`, from the
 // system's error number and what the file system says about the path.
 const char *ReasonForOpenError(int errorNumber, const std::filesystem::path &file);

@@ -31,8 +31,7 @@ Failure Failure::From(const std::exception &failure)
         facts.file = fileFailure->file();
         facts.code = fileFailure->code();
     } else if (dynamic_cast<const std::bad_alloc *>(&failure)) {
-        facts.kind = Kind::OutOfMemory;
-        facts.message = QString::fromStdString(OutOfMemoryText());
+        return From(OutOfMemory());
     } else if (const auto *tag = dynamic_cast<const UnwritableTag *>(&failure)) {
         facts.kind = Kind::UnwritableTag;
         facts.tag = tag->tag();

@@ -15,9 +15,9 @@
 // (core/words) and only turn them into Qt's text.
 struct Failure {
     enum class Kind {
-        File,                // a file could not be read or written: `reason`, `file`, `code`
+        File,                // a file could not be read or written, or memory ran short: `reason`,
+                             // `file` (none when memory ran short with no file at hand), `code`
         SameAsWordList,      // the page would have been written over its word list: `file`
-        OutOfMemory,         // the list or the page did not fit in memory
         UnwritableTag,       // a tag holds `character`, which the page's encoding cannot: `tag`
         UnwritableCharacter, // the word list holds `character`, which the page's encoding cannot
         Other,               // anything else, worded in `message`

@@ -39,6 +39,8 @@ std::string UnwritableCharacterText(char32_t character)
 
 std::string BoxText(const FileError &failure)
 {
+    if (failure.file().empty())
+        return failure.reason();
     return failure.reason() + '\n' + DisplayName(failure.file());
 }
 
@@ -50,17 +52,16 @@ std::string StatusFileName(const FileError &failure)
 
 std::string StatusText(const FileError &failure)
 {
+    if (failure.file().empty())
+        return failure.reason();
     return failure.reason() + ": " + StatusFileName(failure);
 }
 
 std::string CommandLineText(const FileError &failure)
 {
+    if (failure.file().empty())
+        return failure.reason();
     return DisplayName(failure.file()) + ": " + failure.reason();
-}
-
-std::string OutOfMemoryText()
-{
-    return reasons::kOutOfMemory;
 }
 
 std::string NoticeText(LoadNotice notice)

@@ -26,14 +26,12 @@ enum class LoadNotice;
 // the file on a line of its own), the status bar (the reason and the file's
 // own name, which StatusFileName gives so that a narrow bar keeps it in
 // sight) and a command's line on standard error ("NAME: reason", as
-// command-line tools name the file a message is about).
+// command-line tools name the file a message is about). A failure that names
+// no file is its reason alone.
 std::string BoxText(const FileError &failure);
 std::string StatusText(const FileError &failure);
 std::string StatusFileName(const FileError &failure);
 std::string CommandLineText(const FileError &failure);
-
-// The list or the page did not fit in memory.
-std::string OutOfMemoryText();
 
 // What a load tells the user besides its entries, in a box or the status bar.
 std::string NoticeText(LoadNotice notice);
