@@ -51,8 +51,10 @@ class FailureTest : public QObject {
         QCOMPARE(StatusText(failure), status);
         QCOMPARE(CommandLineText(failure), commandLine);
         QCOMPARE(failure.isSameAsWordList(), row == u"the word list itself");
-        if (failure.kind == Failure::Kind::File)
+        if (row == u"a file")
             QCOMPARE(failure.code, std::make_error_code(std::errc::no_such_file_or_directory));
+        if (row == u"out of memory") // one shape, whether the reader or the writer ran short
+            QCOMPARE(failure.reason, std::string(reasons::kOutOfMemory));
         if (failure.kind == Failure::Kind::UnwritableTag) {
             QVERIFY(failure.tag == PageTag::HeadwordOpen);
             QCOMPARE(failure.character, u"♫"_s);
