@@ -2,29 +2,21 @@
 
 #include "core/encoding/TextEncoding.h"
 #include "core/list/WordListReader.h"
-#include "core/page/PageWriter.h"
-#include "session/PageTagTexts.h"
+#include "core/page/PageChoices.h"
+#include "core/pipeline/Pipeline.h"
 
-#include <QString>
-#include <QStringList>
-
-#include <optional>
+#include <string>
+#include <vector>
 
 // What one run of quolma-html is asked to do.
 struct BatchOptions {
-    QString wordList;            // "-" reads standard input
-    std::optional<QString> page; // no page: the page goes to standard output
-    // The tags as typed, and whether readings are left out; they become bytes
-    // once the page's encoding is known.
-    PageTagTexts tags;
-    bool list = false; // print the sorted table instead of a page
+    ListInput wordList;
+    PageOutput page;     // nothing: the page goes to standard output
+    PageChoices choices; // the tags as typed in UTF-8; bytes once the page's encoding is known
+    bool list = false;   // print the sorted table instead of a page
     EncodingChoice encoding = EncodingChoice::Detect;
-    std::optional<TextEncoding> pageEncoding; // nothing: the word list's
-    std::size_t maxEntries = kMaxEntries;     // 0: no limit
-    PageOptions pageOptions;
-    std::optional<QString> pageTemplate; // the user's page around the entries
 
-    ReadOptions readOptions() const { return {.encoding = encoding, .maxEntries = maxEntries}; }
+    ReadOptions readOptions() const { return {.encoding = encoding, .maxEntries = choices.maxEntries}; }
 };
 
 struct ParsedArguments {
@@ -36,9 +28,9 @@ struct ParsedArguments {
     };
     Action action = Action::Refuse;
     BatchOptions options;
-    QString message;
-    QString helpText;
+    std::string message;
+    std::string helpText;
 };
 
-// Reads the command line (arguments()[0] is the program). Nothing is opened here.
-ParsedArguments ParseBatchArguments(const QStringList &arguments);
+// Reads the command line (arguments[0] is the program). Nothing is opened here.
+ParsedArguments ParseBatchArguments(const std::vector<std::string> &arguments);

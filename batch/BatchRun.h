@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QStringList>
+#include <string>
+#include <vector>
 
 // The exit statuses scripts can rely on.
 enum BatchStatus {
@@ -11,4 +12,4 @@ enum BatchStatus {
 
 // Runs quolma-html with `arguments` (the program's name first) and returns its
 // exit status. Messages go to standard error in UTF-8.
-int RunBatch(const QStringList &arguments);
+int RunBatch(const std::vector<std::string> &arguments);

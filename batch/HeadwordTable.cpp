@@ -1,26 +1,33 @@
 #include "batch/HeadwordTable.h"
 
-#include "text/SjisText.h"
+#include "core/encoding/TextCrossing.h"
 
 namespace {
-QString Field(std::string_view bytes, TextEncoding encoding)
+void AppendField(std::string &table, std::string_view bytes, TextEncoding encoding)
 {
-    QString text = FromListBytes(bytes, encoding);
-    text.replace(u'\\', QStringLiteral("\\\\"));
-    text.replace(u'\t', QStringLiteral("\\t"));
-    return text;
+    for (char c : ListBytesToUtf8(bytes, encoding)) {
+        if (c == '\\')
+            table += "\\\\";
+        else if (c == '\t')
+            table += "\\t";
+        else
+            table += c;
+    }
 }
 } // namespace
 
-QByteArray HeadwordTable(const WordList &list)
+std::string HeadwordTable(const WordList &list)
 {
     const TextEncoding encoding = list.bytesEncoding();
-    QString table;
-    int number = 0;
+    std::string table;
+    std::size_t number = 0;
     for (const Entry &entry : list.entries()) {
-        table += QString::number(++number) + u'\t' + Field(entry.reading, encoding) + u'\t' +
-                 Field(entry.headword, encoding) + u'\t' + Field(entry.partOfSpeech, encoding) + u'\t' +
-                 Field(entry.sortKey, encoding) + u'\n';
+        table += std::to_string(++number);
+        for (std::string_view field : {entry.reading, entry.headword, entry.partOfSpeech, entry.sortKey}) {
+            table += '\t';
+            AppendField(table, field, encoding);
+        }
+        table += '\n';
     }
-    return table.toUtf8();
+    return table;
 }

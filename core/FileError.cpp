@@ -23,6 +23,16 @@ FileError::FileError(const std::string &reason, const std::filesystem::path &fil
 {
 }
 
+WordListItselfRefused::WordListItselfRefused(const std::filesystem::path &page)
+    : FileError(reasons::kSameAsWordList, page)
+{
+}
+
+FileError OutOfMemory(const std::filesystem::path &file)
+{
+    return FileError(reasons::kOutOfMemory, file);
+}
+
 const char *ReasonForOpenError(int errorNumber, const std::filesystem::path &file)
 {
     namespace fs = std::filesystem;

@@ -25,6 +25,13 @@ class FileError : public std::runtime_error {
     std::error_code code_;
 };
 
+// The refusal to write a page over the word list it is made from: a usage
+// error for the command, told apart by its type and never by its words.
+class WordListItselfRefused : public FileError {
+  public:
+    explicit WordListItselfRefused(const std::filesystem::path &page);
+};
+
 // The reasons, in the user's words.
 namespace reasons {
 inline constexpr const char *kFileNotFound = "ﾌｧｲﾙが見つかりません";
@@ -86,6 +93,10 @@ std::string TemplateCharsetUnknown(std::string_view declared);
 // The template holds `character`, which the page's encoding (`encoding`) cannot.
 std::string TemplateCharacterUnwritable(char32_t character, std::string_view encoding);
 } // namespace reasons
+
+// Memory ran short (std::bad_alloc) while reading or writing `file`, or
+// where no file was at hand: the one shape out of memory takes.
+FileError OutOfMemory(const std::filesystem::path &file = {});
 
 // The reason that best explains a failed open or write of `file`, from the
 // system's error number and what the file system says about the path.

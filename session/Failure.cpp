@@ -1,64 +1,65 @@
 #include "session/Failure.h"
 
 #include "core/FileError.h"
-#include "session/PageTagTexts.h"
-#include "text/SjisText.h"
+#include "core/encoding/TextCrossing.h"
+#include "core/pipeline/PagePreparation.h"
+#include "core/words/Wording.h"
 
 #include <new>
+
+namespace {
+bool NamesAFile(const Failure &failure)
+{
+    return failure.kind == Failure::Kind::File || failure.kind == Failure::Kind::SameAsWordList;
+}
+
+// The failure as the core's own type again, for its words.
+FileError AsFileError(const Failure &failure)
+{
+    return FileError(failure.reason, failure.file, failure.code);
+}
+} // namespace
 
 Failure Failure::From(const std::exception &failure)
 {
     Failure facts;
     facts.message = QString::fromUtf8(failure.what());
     if (const auto *fileFailure = dynamic_cast<const FileError *>(&failure)) {
-        facts.kind = Kind::File;
+        facts.kind =
+            dynamic_cast<const WordListItselfRefused *>(&failure) ? Kind::SameAsWordList : Kind::File;
         facts.reason = fileFailure->reason();
         facts.file = fileFailure->file();
         facts.code = fileFailure->code();
     } else if (dynamic_cast<const std::bad_alloc *>(&failure)) {
-        facts.kind = Kind::OutOfMemory;
-        facts.message = QString::fromUtf8(reasons::kOutOfMemory);
+        return From(OutOfMemory());
     } else if (const auto *tag = dynamic_cast<const UnwritableTag *>(&failure)) {
         facts.kind = Kind::UnwritableTag;
         facts.tag = tag->tag();
-        facts.character = tag->character();
-    } else if (dynamic_cast<const UnwritableCharacter *>(&failure)) {
+        facts.character = QString::fromStdString(Utf8Of(tag->character()));
+    } else if (const auto *character = dynamic_cast<const UnwritableCharacter *>(&failure)) {
         facts.kind = Kind::UnwritableCharacter;
+        facts.character = QString::fromStdString(Utf8Of(character->character()));
     }
     return facts;
 }
 
-bool Failure::isSameAsWordList() const
-{
-    return kind == Kind::File && reason == reasons::kSameAsWordList;
-}
-
 QString BoxText(const Failure &failure)
 {
-    if (failure.kind != Failure::Kind::File)
-        return failure.message;
-    return QString::fromUtf8(failure.reason) + u'\n' + QString::fromUtf8(DisplayName(failure.file));
+    return NamesAFile(failure) ? QString::fromStdString(BoxText(AsFileError(failure))) : failure.message;
 }
 
 QString StatusFileName(const Failure &failure)
 {
-    if (failure.kind != Failure::Kind::File)
-        return {};
-    const std::filesystem::path name = failure.file.filename();
-    return QString::fromUtf8(DisplayName(name.empty() ? failure.file : name));
+    return NamesAFile(failure) ? QString::fromStdString(StatusFileName(AsFileError(failure))) : QString();
 }
 
 QString StatusText(const Failure &failure)
 {
-    if (failure.kind != Failure::Kind::File)
-        return failure.message;
-    return QString::fromUtf8(failure.reason) + QStringLiteral(": ") + StatusFileName(failure);
+    return NamesAFile(failure) ? QString::fromStdString(StatusText(AsFileError(failure))) : failure.message;
 }
 
 QString CommandLineText(const Failure &failure)
 {
-    if (failure.kind != Failure::Kind::File)
-        return failure.message;
-    return QString::fromUtf8(DisplayName(failure.file)) + QStringLiteral(": ") +
-           QString::fromUtf8(failure.reason);
+    return NamesAFile(failure) ? QString::fromStdString(CommandLineText(AsFileError(failure)))
+                               : failure.message;
 }

@@ -1,38 +1,41 @@
 #pragma once
 
-#include "core/page/TagSettings.h"
+#include "core/page/PageChoices.h"
 
 #include <QString>
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
-// What went wrong in a command, as facts; each program words them for its
-// reader with the functions below.
+// What went wrong in a command, as facts; each window words them with the
+// functions below, which take the words from the core's vocabulary
+// (core/words) and only turn them into Qt's text.
 struct Failure {
     enum class Kind {
-        File,                // a file could not be read or written: `reason`, `file`, `code`
-        OutOfMemory,         // the list or the page did not fit in memory
+        File,                // a file could not be read or written, or memory ran short: `reason`,
+                             // `file` (none when memory ran short with no file at hand), `code`
+        SameAsWordList,      // the page would have been written over its word list: `file`
         UnwritableTag,       // a tag holds `character`, which the page's encoding cannot: `tag`
-        UnwritableCharacter, // the word list holds a character the page's encoding cannot
+        UnwritableCharacter, // the word list holds `character`, which the page's encoding cannot
         Other,               // anything else, worded in `message`
     };
     Kind kind = Kind::Other;
     std::string reason;
     std::filesystem::path file;
     std::error_code code;
-    std::string TagSettings::*tag = nullptr;
+    std::optional<PageTag> tag;
     QString character;
     // The whole message for the user, where the failure carries its own words.
     QString message;
 
-    // The facts of a failure the core, the text helpers or the pipeline raised.
+    // The facts of a failure the core raised.
     static Failure From(const std::exception &failure);
 
     // Whether the command refused to write over the word list it read.
-    bool isSameAsWordList() const;
+    bool isSameAsWordList() const { return kind == Kind::SameAsWordList; }
 };
 
 // For a message box: the reason, then the file on a line of its own.
@@ -46,6 +49,5 @@ QString StatusText(const Failure &failure);
 // can keep it in sight; empty for a failure that names no file.
 QString StatusFileName(const Failure &failure);
 
-// For a command's line on standard error: "NAME: reason", as command-line
-// tools name the file a message is about.
+// For a command's line on standard error: "NAME: reason".
 QString CommandLineText(const Failure &failure);

@@ -1,6 +1,7 @@
 #include "session/PagePreview.h"
 
-#include "session/PagePipeline.h"
+#include "core/page/PageWriter.h"
+#include "core/pipeline/PagePreparation.h"
 #include "text/SjisText.h"
 
 #include <memory>
@@ -28,14 +29,13 @@ QString PagePreview::text() const
     return FromListBytes(bytes, encoding);
 }
 
-PagePreview PreviewPage(const WordList &list, const PageTagTexts &tags, std::optional<TextEncoding> chosen,
-                        const PageOptions &options, std::size_t mostEntries)
+PagePreview PreviewPage(const WordList &list, const PageChoices &choices, std::size_t mostEntries)
 {
     const bool shortened = list.size() > mostEntries;
     const std::optional<WordList> first =
         shortened ? std::optional<WordList>(FirstEntries(list, mostEntries)) : std::nullopt;
     const WordList &shown = first ? *first : list;
-    const PreparedPage page = PreparePage(shown, tags, chosen);
-    return {PageHtml(page.list(), page.tags, options), page.list().bytesEncoding(), shown.size(),
-            list.size()};
+    const PreparedPage page = PreparePage(shown, choices);
+    return {PageHtml(page.list(), page.tags, page.withTemplate({.kanaIndex = choices.kanaIndex})),
+            page.list().bytesEncoding(), shown.size(), list.size()};
 }

@@ -2,8 +2,7 @@
 
 #include "core/encoding/TextEncoding.h"
 #include "core/list/WordList.h"
-#include "core/page/PageWriter.h"
-#include "session/PageTagTexts.h"
+#include "core/page/PageChoices.h"
 
 #include <QString>
 
@@ -27,8 +26,9 @@ struct PagePreview {
 };
 
 // The page for the first `mostEntries` entries of `list`, through the same
-// pipeline as a written page: the same bytes as the page file when the list
-// has no more entries than that. Writes nothing. Raises what PreparePage
-// raises, for a tag or an entry the page's encoding cannot hold.
-PagePreview PreviewPage(const WordList &list, const PageTagTexts &tags, std::optional<TextEncoding> chosen,
-                        const PageOptions &options, std::size_t mostEntries = kPreviewEntries);
+// pipeline as a written page, its template included: the same bytes as the
+// page file when the list has no more entries than that. Writes nothing.
+// Raises what PreparePage raises, for a tag or an entry the page's encoding
+// cannot hold, or a template that cannot be used.
+PagePreview PreviewPage(const WordList &list, const PageChoices &choices,
+                        std::size_t mostEntries = kPreviewEntries);

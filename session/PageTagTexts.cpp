@@ -1,31 +1,19 @@
 #include "session/PageTagTexts.h"
 
-#include "text/SjisText.h"
-
-UnwritableTag::UnwritableTag(std::string TagSettings::*tag, const QString &character)
-    : std::runtime_error(UnwritableTagMessage(TagName(tag), character).toStdString()), tag_(tag),
-      character_(character)
+PageTags PageTagsOf(const PageTagTexts &texts)
 {
+    PageTags tags;
+    tags[PageTag::ReadingOpen] = texts.readingOpen.toStdString();
+    tags[PageTag::ReadingClose] = texts.readingClose.toStdString();
+    tags[PageTag::HeadwordOpen] = texts.headwordOpen.toStdString();
+    tags[PageTag::HeadwordClose] = texts.headwordClose.toStdString();
+    return tags;
 }
 
-TagSettings EncodeTags(const PageTagTexts &tags, TextEncoding encoding)
+PageTagTexts PageTagTextsOf(const PageTags &tags, bool omitReadings)
 {
-    const struct {
-        const QString &text;
-        std::string TagSettings::*field;
-    } parts[] = {
-        {tags.readingOpen, &TagSettings::readingOpen},
-        {tags.readingClose, &TagSettings::readingClose},
-        {tags.headwordOpen, &TagSettings::headwordOpen},
-        {tags.headwordClose, &TagSettings::headwordClose},
-    };
-    TagSettings settings;
-    for (const auto &part : parts) {
-        SjisBytes bytes = ToPageBytes(part.text, encoding);
-        if (!bytes.ok())
-            throw UnwritableTag(part.field, bytes.unencodable);
-        settings.*part.field = std::move(bytes.bytes);
-    }
-    settings.omitReadings = tags.omitReadings;
-    return settings;
+    return {QString::fromStdString(tags[PageTag::ReadingOpen]),
+            QString::fromStdString(tags[PageTag::ReadingClose]),
+            QString::fromStdString(tags[PageTag::HeadwordOpen]),
+            QString::fromStdString(tags[PageTag::HeadwordClose]), omitReadings};
 }

@@ -3,7 +3,7 @@
 #include "core/list/UnfinishedText.h"
 #include "core/list/WordListReader.h"
 #include "core/page/PageTemplate.h"
-#include "session/PagePipeline.h"
+#include "core/pipeline/Pipeline.h"
 #include "session/SameList.h"
 #include "session/WordListWatcher.h"
 #include "text/FilePath.h"
@@ -23,6 +23,12 @@ WordListSession::WordListSession(QObject *parent, const QString &settingsFile)
 }
 
 WordListSession::~WordListSession() = default;
+
+void WordListSession::setTags(const PageTagTexts &tags)
+{
+    choices_.tags = PageTagsOf(tags);
+    choices_.omitReadings = tags.omitReadings;
+}
 
 LoadOutcome WordListSession::load(const QString &fileName)
 {
@@ -46,8 +52,7 @@ LoadOutcome WordListSession::loadList(const QString &fileName, bool recalled)
     const QString absoluteName = QFileInfo(fileName).absoluteFilePath();
     std::optional<WordList> loaded;
     try {
-        loaded =
-            ReadWordListFile(ToPath(fileName), ReadOptions{.maxEntries = noEntryLimit_ ? 0 : kMaxEntries});
+        loaded = LoadWordList(ListInput{ToPath(fileName)}, ReadOptions{.maxEntries = choices_.maxEntries});
     } catch (const std::exception &failure) {
         return {false, Failure::From(failure), {}};
     }
@@ -61,7 +66,7 @@ LoadOutcome WordListSession::loadList(const QString &fileName, bool recalled)
         // What was remembered for this list: its page, and the encoding that page was written in.
         if (const std::optional<RecentList> recent = remembered_.recentList(absoluteName)) {
             if (recalled || !recent->page.isEmpty())
-                pageEncodingChoice_ = recent->pageEncoding;
+                choices_.pageEncoding = recent->pageEncoding;
             if (!recent->page.isEmpty())
                 page_ = lastWrittenPage_ = QFileInfo(recent->page).absoluteFilePath();
         }
@@ -78,7 +83,7 @@ LoadOutcome WordListSession::loadList(const QString &fileName, bool recalled)
 
 bool WordListSession::rememberList()
 {
-    const bool stored = remembered_.rememberList({listFileName_, page_, pageEncodingChoice_});
+    const bool stored = remembered_.rememberList({listFileName_, page_, choices_.pageEncoding});
     Q_EMIT recentListsChanged();
     return stored;
 }
@@ -93,8 +98,7 @@ LoadOutcome WordListSession::reload()
 WriteOutcome WordListSession::writePage(const QString &fileName)
 {
     try {
-        WritePageFile(ToPath(fileName), list_ ? *list_ : WordList(), tags_, pageEncodingChoice_, pageOptions_,
-                      pageTemplate_.isEmpty() ? std::filesystem::path() : ToPath(pageTemplate_));
+        OutputPage(ToPath(fileName), list_ ? *list_ : WordList(), choices_);
     } catch (const std::exception &failure) {
         return {Failure::From(failure), {}};
     }
@@ -107,6 +111,7 @@ WriteOutcome WordListSession::writePage(const QString &fileName)
 void WordListSession::setPageTemplate(const QString &fileName)
 {
     pageTemplate_ = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
+    choices_.pageTemplate = pageTemplate_.isEmpty() ? std::filesystem::path() : ToPath(pageTemplate_);
 }
 
 std::optional<Failure> WordListSession::checkPageTemplate() const
@@ -117,7 +122,7 @@ std::optional<Failure> WordListSession::checkPageTemplate() const
         const TemplateText read = ReadTemplateFile(ToPath(pageTemplate_));
         if (list_)
             RefuseTemplateFile(read, *list_, page_.isEmpty() ? std::filesystem::path() : ToPath(page_));
-        PageEncodingWithTemplate(read, pageEncodingChoice_, TextEncoding::ShiftJis);
+        PageEncodingWithTemplate(read, choices_.pageEncoding, TextEncoding::ShiftJis);
     } catch (const std::exception &failure) {
         return Failure::From(failure);
     }

@@ -2,7 +2,7 @@
 
 #include "core/encoding/TextEncoding.h"
 #include "core/list/WordList.h"
-#include "core/page/PageWriter.h"
+#include "core/page/PageChoices.h"
 #include "session/Failure.h"
 #include "session/PageTagTexts.h"
 #include "session/RememberedSettings.h"
@@ -79,19 +79,22 @@ class WordListSession : public QObject {
     bool autoUpdate() const { return autoUpdate_; }
 
     // 語数の制限をなくす: later loads read every entry instead of the first kMaxEntries.
-    void setNoEntryLimit(bool on) { noEntryLimit_ = on; }
-    bool noEntryLimit() const { return noEntryLimit_; }
+    void setNoEntryLimit(bool on) { choices_.maxEntries = on ? 0 : kMaxEntries; }
+    bool noEntryLimit() const { return choices_.maxEntries == 0; }
 
     // 五十音の索引を付ける: later pages carry an index of kana rows.
-    void setKanaIndex(bool on) { pageOptions_.kanaIndex = on; }
-    bool kanaIndex() const { return pageOptions_.kanaIndex; }
+    void setKanaIndex(bool on) { choices_.kanaIndex = on; }
+    bool kanaIndex() const { return choices_.kanaIndex; }
 
-    void setTags(const PageTagTexts &tags) { tags_ = tags; }
-    const PageTagTexts &tags() const { return tags_; }
+    void setTags(const PageTagTexts &tags);
+    PageTagTexts tags() const { return PageTagTextsOf(choices_.tags, choices_.omitReadings); }
 
     // The page's encoding as chosen; nothing: the list's own.
-    void setPageEncodingChoice(std::optional<TextEncoding> choice) { pageEncodingChoice_ = choice; }
-    std::optional<TextEncoding> pageEncodingChoice() const { return pageEncodingChoice_; }
+    void setPageEncodingChoice(std::optional<TextEncoding> choice) { choices_.pageEncoding = choice; }
+    std::optional<TextEncoding> pageEncodingChoice() const { return choices_.pageEncoding; }
+
+    // Everything that shapes the pages written from now on.
+    const PageChoices &pageChoices() const { return choices_; }
 
     // The page's template (ページのひな形), absolute; empty: the page as
     // described. It is read at each write, so that edits to it show.
@@ -145,12 +148,9 @@ class WordListSession : public QObject {
     QString listFileName_;
     QString page_;
     QString lastWrittenPage_;
-    PageTagTexts tags_;
-    std::optional<TextEncoding> pageEncodingChoice_;
-    QString pageTemplate_;
+    PageChoices choices_;
+    QString pageTemplate_; // as the user chose it, absolute; choices_ holds it as a path
     bool autoUpdate_ = false;
-    bool noEntryLimit_ = false;
-    PageOptions pageOptions_;
     WordListWatcher *watcher_ = nullptr;
     // Runs while 自動更新 waits for a half-saved list to be saved whole.
     QTimer unfinishedSave_;

@@ -1,6 +1,7 @@
 #include "ui/HeadwordListModel.h"
 
 #include "core/encoding/ShiftJis.h"
+#include "core/encoding/TextCrossing.h"
 #include "core/list/EntrySearch.h"
 #include "text/SjisText.h"
 
@@ -92,7 +93,7 @@ std::optional<std::vector<std::uint32_t>> HeadwordListModel::find(const QString 
         return found;
     }
     // A character the list's encoding cannot hold is in none of its entries.
-    const SjisBytes typed = ToPageBytes(text, encoding_);
+    const EncodedText typed = EncodeUtf8As(text.toStdString(), encoding_);
     if (!typed.ok())
         return std::vector<std::uint32_t>();
     return EntrySearch(typed.bytes, encoding_).find(*list_);

@@ -1,6 +1,6 @@
 #include "ui/MainWindow.h"
 
-#include "core/FileError.h"
+#include "core/words/Wording.h"
 #include "text/SjisText.h"
 #include "ui/AboutWindow.h"
 #include "ui/FileDialog.h"
@@ -449,7 +449,7 @@ void MainWindow::showLoad(const LoadOutcome &outcome, Reporting reporting)
     }
     for (LoadNotice notice : outcome.notices)
         if (notice == LoadNotice::TooManyEntries)
-            showError(QString::fromUtf8(reasons::kTooManyEntries), reporting);
+            showError(QString::fromStdString(NoticeText(notice)), reporting);
     if (!outcome.settingsStored && statusMessage_->text().isEmpty())
         sayNotStored();
 }
@@ -478,11 +478,11 @@ void MainWindow::showFailure(const Failure &failure, Reporting reporting)
     }
     // A tag the page cannot hold is the user's to change: the box, then the tag's edit.
     ShowErrorBox(this, failure.message);
-    const std::pair<std::string TagSettings::*, QLineEdit *> edits[] = {
-        {&TagSettings::readingOpen, readingTagEdit_},
-        {&TagSettings::readingClose, readingClosingTagEdit_},
-        {&TagSettings::headwordOpen, headwordTagEdit_},
-        {&TagSettings::headwordClose, headwordClosingTagEdit_},
+    const std::pair<PageTag, QLineEdit *> edits[] = {
+        {PageTag::ReadingOpen, readingTagEdit_},
+        {PageTag::ReadingClose, readingClosingTagEdit_},
+        {PageTag::HeadwordOpen, headwordTagEdit_},
+        {PageTag::HeadwordClose, headwordClosingTagEdit_},
     };
     for (const auto &[tag, edit] : edits)
         if (tag == failure.tag)

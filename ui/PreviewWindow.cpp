@@ -110,9 +110,7 @@ void PreviewWindow::refresh()
     QString note;
     QString text;
     try {
-        const PagePreview preview =
-            PreviewPage(list ? *list : WordList(), session_.tags(), session_.pageEncodingChoice(),
-                        {.kanaIndex = session_.kanaIndex()});
+        const PagePreview preview = PreviewPage(list ? *list : WordList(), session_.pageChoices());
         text = preview.text();
         if (preview.shortened())
             note = QStringLiteral("全%1語のうち、初めの%2語を表示しています")

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <system_error>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -60,7 +61,7 @@ void WaitForWriter(int fd, const std::filesystem::path &name)
         if (ready == 0)
             throw FileError(reasons::kPipeSilent, name);
         if (errno != EINTR)
-            throw FileError(reasons::kReadFailed, name);
+            throw FileError(reasons::kReadFailed, name, std::error_code(errno, std::generic_category()));
     }
 }
 

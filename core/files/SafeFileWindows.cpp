@@ -45,6 +45,21 @@ int ErrnoFrom(DWORD error)
     }
 }
 
+// The failures worded from the errno value nearest the system's code, and
+// carrying the system's own code, in the system category.
+[[noreturn]] void FailOpenSystem(DWORD error, const std::filesystem::path &file,
+                                 const std::filesystem::path &shown)
+{
+    throw FileError(ReasonForOpenError(ErrnoFrom(error), file), shown,
+                    std::error_code(static_cast<int>(error), std::system_category()));
+}
+
+[[noreturn]] void FailWriteSystem(DWORD error, const std::filesystem::path &shown)
+{
+    throw FileError(ReasonForWriteError(ErrnoFrom(error)), shown,
+                    std::error_code(static_cast<int>(error), std::system_category()));
+}
+
 // Another program holds the file open or locked.
 bool InUse(DWORD error)
 {
@@ -103,7 +118,7 @@ void WriteAll(HANDLE file, std::span<const std::string_view> pieces, const fs::p
             const auto chunk = static_cast<DWORD>(std::min<std::size_t>(piece.size(), DWORD{1} << 30));
             DWORD written = 0;
             if (!::WriteFile(file, piece.data(), chunk, &written, nullptr) || written == 0)
-                FailWrite(ErrnoFrom(::GetLastError()), shown);
+                FailWriteSystem(::GetLastError(), shown);
             piece.remove_prefix(written);
         }
     }
@@ -113,7 +128,7 @@ void WriteAndFlush(FileHandle &file, const FileContent &content, const fs::path 
 {
     content.send([&](std::span<const std::string_view> part) { WriteAll(file.get(), part, shown); });
     if (!::FlushFileBuffers(file.get()))
-        FailWrite(ErrnoFrom(::GetLastError()), shown);
+        FailWriteSystem(::GetLastError(), shown);
     if (const int error = file.close(); error != 0)
         FailWrite(error, shown);
 }
@@ -141,7 +156,7 @@ FileHandle OpenLocked(const fs::path &path, const fs::path &shown)
             error = ::GetLastError();
         }
         if (!InUse(error))
-            FailOpen(ErrnoFrom(error), path, shown);
+            FailOpenSystem(error, path, shown);
         if (waited >= kInUseWaitMilliseconds)
             throw FileError(reasons::kFileInUse, shown);
         ::Sleep(kInUseRetryMilliseconds);
@@ -155,7 +170,7 @@ void Reserve(HANDLE page, std::uint64_t size, const fs::path &path, const fs::pa
 {
     LARGE_INTEGER current{};
     if (!::GetFileSizeEx(page, &current))
-        FailWrite(ErrnoFrom(::GetLastError()), shown);
+        FailWriteSystem(::GetLastError(), shown);
     // A smaller allocation would cut the page now; its own bytes are room enough.
     if (size <= static_cast<std::uint64_t>(current.QuadPart))
         return;
@@ -180,7 +195,7 @@ void WriteInPlace(const fs::path &path, const FileContent &content, const fs::pa
     Reserve(page.get(), content.size, path, shown);
     content.send([&](std::span<const std::string_view> part) { WriteAll(page.get(), part, shown); });
     if (!::SetEndOfFile(page.get()))
-        FailWrite(ErrnoFrom(::GetLastError()), shown);
+        FailWriteSystem(::GetLastError(), shown);
     WriteAndFlush(page, ContentOf({}), shown); // the lock goes with the handle
 }
 
@@ -209,7 +224,7 @@ void WriteFileSafely(const fs::path &target, const FileContent &content)
             const DWORD error = ::GetLastError();
             if (InUse(error))
                 throw FileError(reasons::kFileInUse, target);
-            FailOpen(ErrnoFrom(error), path, target);
+            FailOpenSystem(error, path, target);
         }
     }
 
@@ -225,7 +240,7 @@ void WriteFileSafely(const fs::path &target, const FileContent &content)
     if (handle == INVALID_HANDLE_VALUE) {
         if (exists && (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT))
             return WriteInPlace(path, content, target);
-        FailOpen(ErrnoFrom(error), path, target);
+        FailOpenSystem(error, path, target);
     }
     FileHandle file(handle);
     TemporaryFile temporary(temporaryPath);
@@ -236,7 +251,7 @@ void WriteFileSafely(const fs::path &target, const FileContent &content)
         // Also a page another program holds open: it keeps its file, written over.
         if (exists && (error == ERROR_ACCESS_DENIED || InUse(error)))
             return WriteInPlace(path, content, target);
-        FailOpen(ErrnoFrom(error), path, target);
+        FailOpenSystem(error, path, target);
     }
     temporary.keep();
 }

@@ -24,6 +24,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -575,7 +576,7 @@ template <typename Load> WordList ReportingMemory(const fs::path &name, Load &&l
     try {
         return load();
     } catch (const std::bad_alloc &) {
-        throw FileError(reasons::kOutOfMemory, name);
+        throw OutOfMemory(name);
     } catch (const EndlessInput &) {
         throw FileError(reasons::kNoEndInSight, name);
     }
@@ -593,7 +594,8 @@ void ReadAll(int fd, Loader &loader, const fs::path &name)
                 read_source::WaitForInput(fd);
                 continue;
             }
-            throw FileError(errno == EISDIR ? reasons::kIsFolder : reasons::kReadFailed, name);
+            throw FileError(errno == EISDIR ? reasons::kIsFolder : reasons::kReadFailed, name,
+                            std::error_code(errno, std::generic_category()));
         }
         if (count == 0 || !loader.take(static_cast<std::size_t>(count)))
             break;
@@ -610,7 +612,7 @@ WordList ReadWordListFile(const fs::path &fileName, const ReadOptions &options)
         const FileDescriptor file(read_source::Open(fileName));
         if (const int error = errno; file.get() < 0) // a socket has nothing to open: ENXIO
             throw FileError(error == ENXIO ? reasons::kNotAWordListFile : ReasonForOpenError(error, fileName),
-                            fileName);
+                            fileName, std::error_code(error, std::generic_category()));
         read_source::Status status;
         if (!read_source::StatusOf(file.get(), status))
             throw FileError(reasons::kReadFailed, fileName);

@@ -1,15 +1,23 @@
 #pragma once
 
+#include "core/page/PageChoices.h"
+
 #include <string>
 
+// A default tag as Shift_JIS bytes, the encoding a page starts in.
+std::string DefaultTagBytes(PageTag tag);
+
 // The user's tags around readings and headwords, as bytes in the page's
-// encoding. The defaults here are the ones the program starts with.
+// encoding. The defaults are the ones the program starts with.
 struct TagSettings {
-    std::string readingOpen = "<FONT COLOR=\"red\"><B>";
-    std::string readingClose = "</B></FONT>";
-    std::string headwordOpen = "\x81\x79";  // 【
-    std::string headwordClose = "\x81\x7A"; // 】
-    bool omitReadings = false;              // leave out the reading of entries that have a headword
+    std::string readingOpen = DefaultTagBytes(PageTag::ReadingOpen);
+    std::string readingClose = DefaultTagBytes(PageTag::ReadingClose);
+    std::string headwordOpen = DefaultTagBytes(PageTag::HeadwordOpen);
+    std::string headwordClose = DefaultTagBytes(PageTag::HeadwordClose);
+    bool omitReadings = false; // leave out the reading of entries that have a headword
+
+    std::string &operator[](PageTag tag);
+    const std::string &operator[](PageTag tag) const;
 
     friend bool operator==(const TagSettings &, const TagSettings &) = default;
 };

@@ -258,6 +258,23 @@ const BatchCase kCases[] = {
      .status = 2,
      .stderrText = kUsageHint,
      .stderrWhole = false},
+    // The option errors word for word, as the command has always said them.
+    {.name = "UnknownOptionNamed",
+     .arguments = {"--bogus", "words.txt"},
+     .status = 2,
+     .stderrText = "quolma-html: 'bogus' は未知のオプションです。\n" + kUsageHint},
+    {.name = "UnknownOptionsNamedTogether",
+     .arguments = {"-xy", "--other", "words.txt"},
+     .status = 2,
+     .stderrText = "quolma-html: 未知のオプション: x, y, other.\n" + kUsageHint},
+    {.name = "ValueMissingAfterTheOptionAsSpelled",
+     .arguments = {"words.txt", "-no"},
+     .status = 2,
+     .stderrText = "quolma-html: '-no' の後の値が欠けています。\n" + kUsageHint},
+    {.name = "ValueWhereNoneIsTaken",
+     .arguments = {"--list=yes", "words.txt"},
+     .status = 2,
+     .stderrText = "quolma-html: '--list' の後が予期せぬ値です。\n" + kUsageHint},
     {.name = "NoWordList",
      .arguments = {},
      .status = 2,
@@ -434,6 +451,15 @@ const BatchCase kCases[] = {
     {.name = "HelpNamesEveryEncoding",
      .arguments = {"--help"},
      .stdoutBytes = "単語帳のファイル(Shift_JIS、UTF-8、UTF-16)",
+     .stdoutWhole = false},
+    {.name = "HelpWhole",
+     .arguments = {"-h"},
+     .stdoutBytes =
+         "使い方: " QUOLMA_HTML " [オプション] WORDLIST\n"
+         "単語帳(Shift_JIS、UTF-8、UTF-16)を読みの五十音順に並べ替え、HTML辞書ページを書き出します。\n"
+         "\n"
+         "オプション:\n"
+         "  -h, --help                    この説明を表示します。\n",
      .stdoutWhole = false},
     {.name = "VersionOnStandardOutput",
      .arguments = {"-v"},

@@ -2,6 +2,7 @@
 // page file, for the same list, tags and choices, and a long list's first entries.
 #include "WordListFile.h"
 
+#include "core/pipeline/PagePreparation.h"
 #include "session/PagePreview.h"
 #include "session/WordListSession.h"
 
@@ -15,8 +16,7 @@ const QString kEntries =
 
 PagePreview PreviewOf(const WordListSession &session, std::size_t mostEntries = kPreviewEntries)
 {
-    return PreviewPage(*session.list(), session.tags(), session.pageEncodingChoice(),
-                       {.kanaIndex = session.kanaIndex()}, mostEntries);
+    return PreviewPage(*session.list(), session.pageChoices(), mostEntries);
 }
 } // namespace
 

@@ -96,7 +96,7 @@ class WordListSessionTest : public QObject {
         QTest::newRow("folder as word list") << u"."_s << QString() << u"【"_s << int(Failure::Kind::File)
                                              << QString::fromUtf8(reasons::kIsFolder);
         QTest::newRow("page is the word list")
-            << QString() << u"a.txt"_s << u"【"_s << int(Failure::Kind::File)
+            << QString() << u"a.txt"_s << u"【"_s << int(Failure::Kind::SameAsWordList)
             << QString::fromUtf8(reasons::kSameAsWordList);
         QTest::newRow("page in a missing folder")
             << QString() << u"none/page.html"_s << u"【"_s << int(Failure::Kind::File)
@@ -132,7 +132,7 @@ class WordListSessionTest : public QObject {
         QCOMPARE(int(failure->kind), kind);
         QCOMPARE(QString::fromUtf8(failure->reason), reason);
         if (failure->kind == Failure::Kind::UnwritableTag) {
-            QVERIFY(failure->tag == &TagSettings::headwordOpen);
+            QVERIFY(failure->tag == PageTag::HeadwordOpen);
             QCOMPARE(failure->character, u"♫"_s);
         }
         QCOMPARE(listChanges.count(), 0);

@@ -4,7 +4,7 @@
 
 // Opens /dev/null on each of standard input, output and error that the
 // program was started without, and remembers which. Call it first thing in
-// main(), before Qt opens files of its own: one of them would otherwise take
+// main(), before any file is opened: one of them would otherwise take
 // the free number 0, 1 or 2 and be read or written as if it were the stream.
 void GuardStandardStreams();
 

@@ -1,4 +1,4 @@
-#include "batch/StandardStreams.h"
+#include "core/pipeline/StandardStreams.h"
 
 #ifdef _WIN32
 #include "core/files/FileIdentity.h"

@@ -1,6 +1,6 @@
-#include "batch/StandardOutput.h"
+#include "core/pipeline/StandardOutput.h"
 
-#include "batch/StandardStreams.h"
+#include "core/pipeline/StandardStreams.h"
 
 #include "core/FileError.h"
 #include "core/files/SafeFile.h"
@@ -20,7 +20,8 @@ void WriteStandardOutput(std::span<const std::string_view> pieces)
         throw FileError(reasons::kOutputClosed, kStandardOutputName);
     // Nothing of the program's own may wait in the stream's buffer behind the page.
     if (std::fflush(stdout) != 0)
-        throw FileError(ReasonForWriteError(errno), kStandardOutputName);
+        throw FileError(ReasonForWriteError(errno), kStandardOutputName,
+                        std::error_code(errno, std::generic_category()));
     WriteToStandardOutput(pieces, kStandardOutputName);
 }
 

@@ -1,0 +1,89 @@
+#include "core/pipeline/PagePreparation.h"
+
+#include "core/encoding/TextCrossing.h"
+#include "core/words/Wording.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+UnwritableTag::UnwritableTag(PageTag tag, char32_t character)
+    : std::runtime_error(UnwritableTagText(tag, character)), tag_(tag), character_(character)
+{
+}
+
+UnwritableCharacter::UnwritableCharacter(char32_t character)
+    : std::runtime_error(UnwritableCharacterText(character)), character_(character)
+{
+}
+
+TextEncoding PageEncodingFor(const WordList &list, std::optional<TextEncoding> chosen)
+{
+    return chosen.value_or(list.bytesEncoding());
+}
+
+TagSettings EncodeTags(const PageTags &tags, bool omitReadings, TextEncoding encoding)
+{
+    TagSettings settings;
+    for (PageTag tag : kPageTags) {
+        EncodedText bytes = EncodeUtf8As(tags[tag], encoding);
+        if (!bytes.ok())
+            throw UnwritableTag(tag, bytes.unencodable);
+        settings[tag] = std::move(bytes.bytes);
+    }
+    settings.omitReadings = omitReadings;
+    return settings;
+}
+
+namespace {
+// The bytes a converted list's entries view.
+struct ConvertedBytes {
+    std::deque<std::string> texts;
+};
+} // namespace
+
+WordList ConvertWordList(const WordList &list, TextEncoding encoding)
+{
+    if (list.bytesEncoding() == encoding)
+        return list;
+    const auto bytes = std::make_shared<ConvertedBytes>();
+    const auto convert = [&](std::string_view field) -> std::string_view {
+        EncodedText converted = EncodeUtf8As(ListBytesToUtf8(field, list.bytesEncoding()), encoding);
+        if (!converted.ok())
+            throw UnwritableCharacter(converted.unencodable);
+        return bytes->texts.emplace_back(std::move(converted.bytes));
+    };
+    std::vector<Entry> entries;
+    std::vector<std::string_view> order;
+    entries.reserve(list.size());
+    order.reserve(list.size());
+    for (const Entry &e : list.entries()) {
+        // The page shows no sort key, so none is carried over.
+        entries.push_back(
+            {convert(e.reading), {}, convert(e.headword), convert(e.partOfSpeech), convert(e.body)});
+        order.push_back({}); // equal keys: the list's order stays as it is
+    }
+    return WordList(std::move(entries), std::move(order), bytes, list.source(),
+                    {list.notices().begin(), list.notices().end()}, encoding);
+}
+
+PreparedPage PreparePage(const WordList &list, const PageChoices &choices, const std::filesystem::path &page)
+{
+    std::optional<TemplateText> pageTemplate;
+    if (!choices.pageTemplate.empty()) {
+        pageTemplate = ReadTemplateFile(choices.pageTemplate);
+        RefuseTemplateFile(*pageTemplate, list, page);
+    }
+    const TextEncoding encoding =
+        pageTemplate ? PageEncodingWithTemplate(*pageTemplate, choices.pageEncoding, list.bytesEncoding())
+                     : PageEncodingFor(list, choices.pageEncoding);
+    PreparedPage prepared{&list, std::nullopt, EncodeTags(choices.tags, choices.omitReadings, encoding),
+                          std::nullopt};
+    // A long list's copy would cost as much as its sort.
+    if (encoding != list.bytesEncoding())
+        prepared.converted = ConvertWordList(list, encoding);
+    if (pageTemplate)
+        prepared.frame.emplace(*pageTemplate, encoding);
+    return prepared;
+}

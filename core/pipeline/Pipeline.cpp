@@ -1,0 +1,55 @@
+#include "core/pipeline/Pipeline.h"
+
+#include "core/FileError.h"
+#include "core/page/PageWriter.h"
+#include "core/pipeline/PagePreparation.h"
+#include "core/pipeline/StandardOutput.h"
+#include "core/pipeline/StandardStreams.h"
+
+std::filesystem::path ListInput::comparableFile() const
+{
+    if (!standardInput)
+        return file;
+#ifdef _WIN32
+    return {};
+#else
+    return "/dev/stdin";
+#endif
+}
+
+std::string ListInput::shownName() const
+{
+    return standardInput ? std::string(kStandardInputName) : DisplayName(file);
+}
+
+WordList LoadWordList(const ListInput &input, const ReadOptions &options)
+{
+    if (!input.standardInput)
+        return ReadWordListFile(input.file, options);
+    if (StandardInputWasClosed()) // it reads as /dev/null now: no word list at all
+        throw FileError(reasons::kInputClosed, kStandardInputName);
+    return ReadWordListStandardInput(options);
+}
+
+void RefuseWordListItself(const PageOutput &page, const std::filesystem::path &listFile, const WordList *list)
+{
+    if (!page) {
+        if (StandardOutputIsFile(listFile) || (list && StandardOutputIsFile(list->source().path)))
+            throw WordListItselfRefused(kStandardOutputName);
+        return;
+    }
+    if ((!listFile.empty() && IsSameFile(*page, listFile)) || (list && IsSameFile(*page, *list)))
+        throw WordListItselfRefused(*page);
+}
+
+void OutputPage(const PageOutput &page, const WordList &list, const PageChoices &choices)
+{
+    RefuseWordListItself(page, {}, &list);
+    const PreparedPage prepared = PreparePage(list, choices, page.value_or(std::filesystem::path()));
+    const PageOptions options = prepared.withTemplate({.kanaIndex = choices.kanaIndex});
+    if (page)
+        WritePage(*page, prepared.list(), prepared.tags, options);
+    else
+        SendPage(prepared.list(), prepared.tags, options,
+                 [](std::span<const std::string_view> part) { WriteStandardOutput(part); });
+}

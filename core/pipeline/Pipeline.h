@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/list/WordList.h"
+#include "core/list/WordListReader.h"
+#include "core/page/PageChoices.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// The one way from a word list to its page, for both programs: load the list,
+// refuse a page that would replace it, choose the page's encoding, turn the
+// tags and the entries into it, and write the page durably or send it to
+// standard output.
+
+// Where a word list comes from: a file, or standard input.
+struct ListInput {
+    std::filesystem::path file; // empty for standard input
+    bool standardInput = false;
+
+    static ListInput StandardInput() { return {{}, true}; }
+
+    // The file it is, for comparing files before anything is read: for
+    // standard input, whatever it was opened from, where the system can say.
+    std::filesystem::path comparableFile() const;
+    // How messages name it.
+    std::string shownName() const;
+};
+
+// Where a page goes: a file, or standard output when there is none.
+using PageOutput = std::optional<std::filesystem::path>;
+
+// Loads the word list. Standard input that the program was started without
+// is refused (Reason: input closed) rather than read as an empty list.
+WordList LoadWordList(const ListInput &input, const ReadOptions &options = {});
+
+// The one refusal of a page that would be written over its word list: raises
+// FileError (the same file as the word list) when `page` reaches the file
+// `listFile` names, or, once loaded, the file `list` was read from, by its
+// name or through the name it has now. Standard output is compared as the
+// file it was opened on (`words.txt >> words.txt`, as cat refuses it).
+void RefuseWordListItself(const PageOutput &page, const std::filesystem::path &listFile,
+                          const WordList *list = nullptr);
+
+// The whole way out: refuses the word list itself, prepares the page in its
+// encoding, and replaces the file durably with it or sends it to standard
+// output in bounded parts. Raises what those raise; a file is left as it was.
+void OutputPage(const PageOutput &page, const WordList &list, const PageChoices &choices);

@@ -1,0 +1,111 @@
+// The pipeline both programs run: the one refusal of a page that would be
+// written over its word list, by every way a page can reach the list.
+#include "core/pipeline/Pipeline.h"
+#include "core/FileError.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <random>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Scratch {
+  public:
+    Scratch()
+        : path_(fs::temp_directory_path() / ("quolma-pipeline-" + std::to_string(std::random_device{}())))
+    {
+        fs::create_directories(path_);
+    }
+    ~Scratch()
+    {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    Scratch(const Scratch &) = delete;
+    Scratch &operator=(const Scratch &) = delete;
+    const fs::path &path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+struct RefusalCase {
+    const char *name;
+    const char *page;         // in the scratch folder
+    bool byNameBeforeLoading; // compared with the list's name, before anything is read
+    bool refused;
+};
+
+void PrintTo(const RefusalCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class RefuseWordListItselfTest : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefuseWordListItselfTest, RefusesOnlyThePageThatIsTheList)
+{
+    const RefusalCase &c = GetParam();
+    const Scratch scratch;
+    const fs::path list = scratch.path() / "words.txt";
+    std::ofstream(list, std::ios::binary) << "*a\r\n";
+    fs::create_symlink(list, scratch.path() / "link.html");
+    const WordList loaded = LoadWordList(ListInput{list});
+    const fs::path page = scratch.path() / c.page;
+    try {
+        if (c.byNameBeforeLoading)
+            RefuseWordListItself(page, list);
+        else
+            RefuseWordListItself(page, {}, &loaded);
+        EXPECT_FALSE(c.refused);
+    } catch (const WordListItselfRefused &refusal) {
+        EXPECT_TRUE(c.refused);
+        EXPECT_EQ(refusal.file(), page);
+        EXPECT_EQ(refusal.reason(), reasons::kSameAsWordList);
+    }
+}
+
+const RefusalCase kRefusals[] = {
+    {"SameNameBeforeLoading", "words.txt", true, true},
+    {"SameNameOnceLoaded", "words.txt", false, true},
+    {"LinkBeforeLoading", "link.html", true, true},
+    {"LinkOnceLoaded", "link.html", false, true},
+    {"AnotherSpellingOnceLoaded", "./words.txt", false, true},
+    {"AnotherFileBeforeLoading", "page.html", true, false},
+    {"AnotherFileOnceLoaded", "page.html", false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pages, RefuseWordListItselfTest, testing::ValuesIn(kRefusals),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A list saved over since it was read: the file it was read from still decides.
+TEST(RefuseWordListItself, FollowsTheNameToTheFileItReachesNow)
+{
+    const Scratch scratch;
+    const fs::path list = scratch.path() / "words.txt";
+    std::ofstream(list, std::ios::binary) << "*a\r\n";
+    const WordList loaded = LoadWordList(ListInput{list});
+    fs::remove(list);
+    std::ofstream(list, std::ios::binary) << "*b\r\n"; // an editor's save: a new file under the name
+    EXPECT_THROW(RefuseWordListItself(list, {}, &loaded), WordListItselfRefused);
+}
+
+// The page written through the pipeline is refused before anything is written.
+TEST(OutputPage, LeavesTheListAsItWas)
+{
+    const Scratch scratch;
+    const fs::path list = scratch.path() / "words.txt";
+    std::ofstream(list, std::ios::binary) << "*a\r\n";
+    const WordList loaded = LoadWordList(ListInput{list});
+    EXPECT_THROW(OutputPage(list, loaded, PageChoices{}), WordListItselfRefused);
+    std::ifstream in(list, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "*a\r\n");
+}
+
+} // namespace
