@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <array>
 #include <exception>
 #include <string_view>
 #include <system_error>
@@ -62,12 +63,23 @@ QString FlagText(bool on)
     return on ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-const std::pair<QString, QString PageTagTexts::*> kTagKeys[] = {
-    {QStringLiteral("start/readingOpen"), &PageTagTexts::readingOpen},
-    {QStringLiteral("start/readingClose"), &PageTagTexts::readingClose},
-    {QStringLiteral("start/headwordOpen"), &PageTagTexts::headwordOpen},
-    {QStringLiteral("start/headwordClose"), &PageTagTexts::headwordClose},
-};
+// The key of each tag, in the order of kPageTags.
+const std::array<QString, kPageTagCount> kTagKeys = {
+    QStringLiteral("start/readingOpen"), QStringLiteral("start/readingClose"),
+    QStringLiteral("start/headwordOpen"), QStringLiteral("start/headwordClose")};
+
+QString TagKey(PageTag tag)
+{
+    return kTagKeys[static_cast<std::size_t>(tag)];
+}
+
+// `choices` as the file keeps them, and so as they come back.
+PageChoices AsStored(PageChoices choices)
+{
+    choices.kanaIndex = false;
+    choices.maxEntries = choices.maxEntries == 0 ? 0 : kMaxEntries;
+    return choices;
+}
 } // namespace
 
 RememberedSettings::RememberedSettings(const QString &fileName) : fileName_(fileName)
@@ -132,27 +144,27 @@ RememberedSettings::Reading RememberedSettings::read(Held &held) const
                                       [](const QString &key) { return key.startsWith(u"start/"); });
     if (!hasStart)
         return damaged ? Reading::Damaged : Reading::Whole;
-    StartSettings start;
-    for (const auto &[key, field] : kTagKeys) {
-        const std::optional<QString> text = TextAt(settings, key);
+    PageChoices start;
+    for (PageTag tag : kPageTags) {
+        const std::optional<QString> text = TextAt(settings, TagKey(tag));
         if (!text)
             return Reading::Damaged; // half a set of settings is not what the user stored
-        start.tags.*field = *text;
+        start.tags[tag] = text->toStdString();
     }
     const std::optional<bool> omit = FlagAt(settings, QStringLiteral("start/omitReadings"));
     const std::optional<bool> noLimit = FlagAt(settings, QStringLiteral("start/noEntryLimit"));
     const auto encoding = EncodingFromKey(TextAt(settings, QStringLiteral("start/pageEncoding")));
     if (!omit || !noLimit || !encoding)
         return Reading::Damaged;
-    start.tags.omitReadings = *omit;
-    start.noEntryLimit = *noLimit;
+    start.omitReadings = *omit;
+    start.maxEntries = *noLimit ? 0 : kMaxEntries;
     start.pageEncoding = *encoding;
     // Settings stored before templates came have none.
     if (settings.values.contains(QStringLiteral("start/pageTemplate"))) {
         const std::optional<QString> pageTemplate = TextAt(settings, QStringLiteral("start/pageTemplate"));
         if (!pageTemplate)
             return Reading::Damaged;
-        start.pageTemplate = *pageTemplate;
+        start.pageTemplate = pageTemplate->isEmpty() ? std::filesystem::path() : ToPath(*pageTemplate);
     }
     held.startSettings = start;
     return damaged ? Reading::Damaged : Reading::Whole;
@@ -182,14 +194,14 @@ bool RememberedSettings::store(const std::function<void(Held &)> &change)
         values[entry + QStringLiteral("pageEncoding")] = EncodingKey(onDisk.recentLists[i].pageEncoding);
     }
     if (onDisk.startSettings) {
-        const StartSettings &start = *onDisk.startSettings;
-        for (const auto &[key, field] : kTagKeys)
-            values[key] = start.tags.*field;
-        values[QStringLiteral("start/omitReadings")] = FlagText(start.tags.omitReadings);
-        values[QStringLiteral("start/noEntryLimit")] = FlagText(start.noEntryLimit);
+        const PageChoices &start = *onDisk.startSettings;
+        for (PageTag tag : kPageTags)
+            values[TagKey(tag)] = QString::fromStdString(start.tags[tag]);
+        values[QStringLiteral("start/omitReadings")] = FlagText(start.omitReadings);
+        values[QStringLiteral("start/noEntryLimit")] = FlagText(start.maxEntries == 0);
         values[QStringLiteral("start/pageEncoding")] = EncodingKey(start.pageEncoding);
-        if (!start.pageTemplate.isEmpty())
-            values[QStringLiteral("start/pageTemplate")] = start.pageTemplate;
+        if (!start.pageTemplate.empty())
+            values[QStringLiteral("start/pageTemplate")] = FileNameOf(start.pageTemplate);
     }
     const QByteArray text = WriteSettingsText(values);
     if (text.size() > kMostBytes)
@@ -231,9 +243,9 @@ bool RememberedSettings::forgetList(const QString &wordList)
     });
 }
 
-bool RememberedSettings::storeStartSettings(const StartSettings &settings)
+bool RememberedSettings::storeStartSettings(const PageChoices &choices)
 {
-    return store([&settings](Held &held) { held.startSettings = settings; });
+    return store([stored = AsStored(choices)](Held &held) { held.startSettings = stored; });
 }
 
 bool RememberedSettings::forgetStartSettings()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/encoding/TextEncoding.h"
-#include "session/PageTagTexts.h"
+#include "core/page/PageChoices.h"
 
 #include <QList>
 #include <QString>
@@ -19,19 +19,11 @@ struct RecentList {
     friend bool operator==(const RecentList &, const RecentList &) = default;
 };
 
-// The settings the user asked to start with (作業 → いまの設定を既定にする).
-struct StartSettings {
-    PageTagTexts tags;
-    std::optional<TextEncoding> pageEncoding;
-    bool noEntryLimit = false;
-    QString pageTemplate; // empty: the page as described, with no template
-
-    friend bool operator==(const StartSettings &, const StartSettings &) = default;
-};
-
 // What the window program remembers between runs, in one settings file: the
 // word lists opened recently, and the start settings once the user stores
-// them. Nothing else is written. A file that is missing gives nothing; one
+// them (作業 → いまの設定を既定にする): the page's choices, all but the kana
+// index, which every start has off; the entry limit is kept as whether there
+// is one. Nothing else is written. A file that is missing gives nothing; one
 // that cannot be read, or holds values that make no sense, gives nothing of
 // what it could not read and says so through damaged(). The file is read
 // without waiting and only when it is a regular file of at most kMostBytes.
@@ -70,15 +62,16 @@ class RememberedSettings {
     // Forgets `wordList`, which has gone. Whether that was stored.
     bool forgetList(const QString &wordList);
 
-    const std::optional<StartSettings> &startSettings() const { return held_.startSettings; }
-    bool storeStartSettings(const StartSettings &settings);
+    const std::optional<PageChoices> &startSettings() const { return held_.startSettings; }
+    // Stores `choices` as far as the file keeps them.
+    bool storeStartSettings(const PageChoices &choices);
     // Back to the described start: forgets the stored settings.
     bool forgetStartSettings();
 
   private:
     struct Held {
         QList<RecentList> recentLists;
-        std::optional<StartSettings> startSettings;
+        std::optional<PageChoices> startSettings;
     };
     enum class Reading { Whole, Damaged, Refused };
 

@@ -70,3 +70,12 @@ std::filesystem::path ToPath(const QString &fileName)
     return std::filesystem::path(std::move(bytes));
 #endif
 }
+
+QString FileNameOf(const std::filesystem::path &path)
+{
+#ifdef _WIN32
+    return QString::fromStdWString(path.native());
+#else
+    return FileNameFromBytes(QByteArray::fromStdString(path.native()));
+#endif
+}

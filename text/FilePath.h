@@ -11,6 +11,9 @@
 // for bytes that are not UTF-8 with: those become the same bytes again.
 std::filesystem::path ToPath(const QString &fileName);
 
+// A path from the core as the text ToPath turns back into the same path.
+QString FileNameOf(const std::filesystem::path &path);
+
 #ifndef _WIN32
 // A file name the system gave as bytes (the command line) as text that ToPath
 // turns back into exactly those bytes. Bytes that are not UTF-8 become the

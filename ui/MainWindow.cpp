@@ -1,6 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "core/words/Wording.h"
+#include "text/FilePath.h"
 #include "text/SjisText.h"
 #include "ui/AboutWindow.h"
 #include "ui/FileDialog.h"
@@ -104,7 +105,7 @@ MainWindow::MainWindow(QWidget *parent, OtherWindows otherWindows, const QString
     });
     connect(session_, &WordListSession::recentListsChanged, this, &MainWindow::fillRecentListsMenu);
     // Every start shows the described settings, unless the user stored others.
-    applyStartSettings(remembered.startSettings().value_or(StartSettings{}));
+    applyStartSettings(remembered.startSettings().value_or(PageChoices{}));
     fillRecentListsMenu();
     if (remembered.damaged())
         statusMessage_->setMessage(QStringLiteral("設定を読めなかったため、既定の設定で始めました"),
@@ -170,21 +171,23 @@ void MainWindow::createControls()
     setCentralWidget(client);
 
     // The tags every start shows, from the one place that defines them.
-    const PageTagTexts defaults;
+    const auto defaultTag = [](PageTag tag) {
+        return QString::fromUtf8(kDefaultPageTags[static_cast<std::size_t>(tag)]);
+    };
 
     QGroupBox *readingBox = NewGroupBox(client, QStringLiteral("読み"), {8, 0, 313, 89});
     omitReadingsCheck_ = new QCheckBox(QStringLiteral("読みを出力しない(&P)"), readingBox);
     omitReadingsCheck_->setGeometry(8, 16, qMax(129, omitReadingsCheck_->sizeHint().width()), 17);
     NewLabel(readingBox, QStringLiteral("タグ"), {8, 37, 20, 12});
-    readingTagEdit_ = NewEdit(readingBox, defaults.readingOpen, {56, 37, 249, 20});
+    readingTagEdit_ = NewEdit(readingBox, defaultTag(PageTag::ReadingOpen), {56, 37, 249, 20});
     NewLabel(readingBox, QStringLiteral("閉じタグ"), {8, 61, 41, 12});
-    readingClosingTagEdit_ = NewEdit(readingBox, defaults.readingClose, {56, 61, 249, 20});
+    readingClosingTagEdit_ = NewEdit(readingBox, defaultTag(PageTag::ReadingClose), {56, 61, 249, 20});
 
     QGroupBox *headwordBox = NewGroupBox(client, QStringLiteral("見出し語"), {8, 96, 313, 65});
     NewLabel(headwordBox, QStringLiteral("タグ"), {8, 13, 20, 12});
-    headwordTagEdit_ = NewEdit(headwordBox, defaults.headwordOpen, {56, 13, 249, 20});
+    headwordTagEdit_ = NewEdit(headwordBox, defaultTag(PageTag::HeadwordOpen), {56, 13, 249, 20});
     NewLabel(headwordBox, QStringLiteral("閉じタグ"), {8, 37, 41, 12});
-    headwordClosingTagEdit_ = NewEdit(headwordBox, defaults.headwordClose, {56, 37, 249, 20});
+    headwordClosingTagEdit_ = NewEdit(headwordBox, defaultTag(PageTag::HeadwordClose), {56, 37, 249, 20});
 
     // The headword box comes first although it stands below the reading box.
     setTabOrder(headwordTagEdit_, headwordClosingTagEdit_);
@@ -532,24 +535,25 @@ void MainWindow::setPageEncodingChoice(std::optional<TextEncoding> encoding)
         previewWindow_->refresh();
 }
 
-void MainWindow::applyStartSettings(const StartSettings &settings)
+void MainWindow::applyStartSettings(const PageChoices &settings)
 {
-    readingTagEdit_->setText(settings.tags.readingOpen);
-    readingClosingTagEdit_->setText(settings.tags.readingClose);
-    headwordTagEdit_->setText(settings.tags.headwordOpen);
-    headwordClosingTagEdit_->setText(settings.tags.headwordClose);
-    omitReadingsCheck_->setChecked(settings.tags.omitReadings);
+    const std::pair<PageTag, QLineEdit *> edits[] = {{PageTag::ReadingOpen, readingTagEdit_},
+                                                     {PageTag::ReadingClose, readingClosingTagEdit_},
+                                                     {PageTag::HeadwordOpen, headwordTagEdit_},
+                                                     {PageTag::HeadwordClose, headwordClosingTagEdit_}};
+    for (const auto &[tag, edit] : edits)
+        edit->setText(QString::fromStdString(settings.tags[tag]));
+    omitReadingsCheck_->setChecked(settings.omitReadings);
     setPageEncodingChoice(settings.pageEncoding);
-    noEntryLimitAction_->setChecked(settings.noEntryLimit);
-    session_->setPageTemplate(settings.pageTemplate);
-    stopUsingPageTemplateAction_->setEnabled(!settings.pageTemplate.isEmpty());
+    noEntryLimitAction_->setChecked(settings.maxEntries == 0);
+    session_->setPageTemplate(settings.pageTemplate.empty() ? QString() : FileNameOf(settings.pageTemplate));
+    stopUsingPageTemplateAction_->setEnabled(!settings.pageTemplate.empty());
     passTagsToSession();
 }
 
 void MainWindow::storeStartSettings()
 {
-    if (session_->remembered().storeStartSettings({session_->tags(), session_->pageEncodingChoice(),
-                                                   session_->noEntryLimit(), session_->pageTemplate()}))
+    if (session_->remembered().storeStartSettings(session_->pageChoices()))
         statusMessage_->setMessage(QStringLiteral("いまの設定を次からの既定にしました"));
     else
         sayNotStored();
@@ -557,7 +561,7 @@ void MainWindow::storeStartSettings()
 
 void MainWindow::resetStartSettings()
 {
-    applyStartSettings(StartSettings{});
+    applyStartSettings(PageChoices{});
     if (session_->remembered().forgetStartSettings())
         statusMessage_->setMessage(QStringLiteral("設定を初めの既定に戻しました"));
     else

@@ -125,8 +125,8 @@ class MainWindow : public QMainWindow {
     // Places the list window beside this one, the first time it is shown.
     void placeListWindow();
     void createPageEncodingMenu(QMenu *workMenu);
-    // Shows `settings` in the controls and hands them to the session.
-    void applyStartSettings(const StartSettings &settings);
+    // Shows `settings`, all but the kana index, in the controls and hands them to the session.
+    void applyStartSettings(const PageChoices &settings);
     void setPageEncodingChoice(std::optional<TextEncoding> encoding);
     // Says in the status bar which template the pages are written in.
     void sayPageTemplate();

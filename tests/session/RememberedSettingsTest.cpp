@@ -5,6 +5,7 @@
 
 #include "session/RememberedSettings.h"
 #include "session/SettingsText.h"
+#include "text/FilePath.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +14,8 @@
 #include <QSettings>
 #include <QTest>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/types.h>
@@ -20,7 +23,20 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const StartSettings kStored{{u"<I>"_s, u"</I>"_s, u"<B>"_s, u"</B>"_s, true}, TextEncoding::Utf8, true, {}};
+// Choices as a test writes them, from the described start.
+PageChoices Choices(const std::function<void(PageChoices &)> &change)
+{
+    PageChoices choices;
+    change(choices);
+    return choices;
+}
+
+const PageChoices kStored = Choices([](PageChoices &choices) {
+    choices.tags.texts = {"<I>", "</I>", "<B>", "</B>"};
+    choices.omitReadings = true;
+    choices.pageEncoding = TextEncoding::Utf8;
+    choices.maxEntries = 0;
+});
 
 const QByteArray kStoredText =
     "[start]\nreadingOpen=<I>\nreadingClose=</I>\nheadwordOpen=<B>\n"
@@ -40,6 +56,7 @@ enum class InPlace { Nothing, Folder, NamedPipe, LinkToNamedPipe, LinkToFolder, 
 } // namespace
 
 Q_DECLARE_METATYPE(InPlace)
+Q_DECLARE_METATYPE(PageChoices)
 
 class RememberedSettingsTest : public QObject {
     Q_OBJECT
@@ -111,6 +128,70 @@ class RememberedSettingsTest : public QObject {
         QCOMPARE(third.recentLists().size(), RememberedSettings::kMostRecentLists - 1);
         QCOMPARE(third.recentLists().first().wordList, u"/w/list9.txt"_s);
         QCOMPARE(third.startSettings(), std::nullopt);
+    }
+
+    // The page's choices as the file spells them, and what comes back: files
+    // stored before stay readable, and are written again byte for byte.
+    void startSettingsAsTheFileHoldsThem_data()
+    {
+        QTest::addColumn<PageChoices>("stored");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<PageChoices>("comesBack");
+        const QByteArray recent = "[recent]\nsize=0\n\n";
+        QTest::newRow("the described start")
+            << PageChoices{}
+            << recent + "[start]\nheadwordClose=\xE3\x80\x91\nheadwordOpen=\xE3\x80\x90\nnoEntryLimit=false\n"
+                        "omitReadings=false\npageEncoding=same\nreadingClose=</B></FONT>\n"
+                        "readingOpen=\"<FONT COLOR=\\\"red\\\"><B>\"\n"
+            << PageChoices{};
+        QTest::newRow("other tags, no limit, UTF-8")
+            << kStored
+            << recent +
+                   "[start]\nheadwordClose=</B>\nheadwordOpen=<B>\nnoEntryLimit=true\nomitReadings=true\n"
+                   "pageEncoding=UTF-8\nreadingClose=</I>\nreadingOpen=<I>\n"
+            << kStored;
+        const PageChoices withTemplate = Choices([](PageChoices &choices) {
+            choices.tags.texts = {"", "", "[", "]"};
+            choices.pageEncoding = TextEncoding::ShiftJis;
+            choices.pageTemplate = ToPath(u"/w/ひな形.html"_s);
+        });
+        QTest::newRow("empty tags, Shift_JIS, a template")
+            << withTemplate
+            << recent + "[start]\nheadwordClose=]\nheadwordOpen=[\nnoEntryLimit=false\nomitReadings=false\n"
+                        "pageEncoding=Shift_JIS\npageTemplate=/w/"
+                        "\xE3\x81\xB2\xE3\x81\xAA\xE5\xBD\xA2.html\nreadingClose=\n"
+                        "readingOpen=\n"
+            << withTemplate;
+        // Every start has the index off; the limit is kept as whether there is one.
+        QTest::newRow("the index and a limit of ten")
+            << Choices([](PageChoices &choices) {
+                   choices.kanaIndex = true;
+                   choices.maxEntries = 10;
+               })
+            << recent + "[start]\nheadwordClose=\xE3\x80\x91\nheadwordOpen=\xE3\x80\x90\nnoEntryLimit=false\n"
+                        "omitReadings=false\npageEncoding=same\nreadingClose=</B></FONT>\n"
+                        "readingOpen=\"<FONT COLOR=\\\"red\\\"><B>\"\n"
+            << PageChoices{};
+    }
+    void startSettingsAsTheFileHoldsThem()
+    {
+        QFETCH(PageChoices, stored);
+        QFETCH(QByteArray, text);
+        QFETCH(PageChoices, comesBack);
+        WordListFolder folder;
+        const QString file = folder.path(u"quolma.ini"_s);
+
+        RememberedSettings storing(file);
+        QVERIFY(storing.storeStartSettings(stored));
+        QCOMPARE(ReadBytes(file), text);
+        QCOMPARE(storing.startSettings(), std::optional(comesBack));
+
+        const QString before = folder.write(u"before.ini"_s, text);
+        RememberedSettings read(before);
+        QVERIFY(!read.damaged());
+        QCOMPARE(read.startSettings(), std::optional(comesBack));
+        QVERIFY(read.forgetList(u"/w/none.txt"_s)); // written again, with nothing changed
+        QCOMPARE(ReadBytes(before), text);
     }
 
     // Two windows open at once, each storing what it changed.

@@ -24,6 +24,8 @@ class FilePathTest : public QObject {
     {
         QFETCH(QByteArray, bytes);
         QCOMPARE(QByteArray::fromStdString(ToPath(FileNameFromBytes(bytes)).native()), bytes);
+        QCOMPARE(QByteArray::fromStdString(ToPath(FileNameOf(ToPath(FileNameFromBytes(bytes)))).native()),
+                 bytes);
     }
 
     // \xE9 and \xE8 once both became U+FFFD, and so the file of that name.
@@ -49,6 +51,7 @@ class FilePathTest : public QObject {
         QFETCH(QString, name);
         QCOMPARE(QByteArray::fromStdString(ToPath(name).native()), QFile::encodeName(name));
         QCOMPARE(FileNameFromBytes(QFile::encodeName(name)), name);
+        QCOMPARE(FileNameOf(ToPath(name)), name);
     }
 };
 
