@@ -149,8 +149,9 @@ TEST_P(CommandLineRun, SetsWhatEachSpellingAsksFor)
     ASSERT_EQ(parsed.action, ParsedArguments::Action::Run) << parsed.message;
     const BatchOptions &o = parsed.options;
     EXPECT_EQ(o.wordList.standardInput, c.wordList == "-");
-    if (c.wordList != "-")
+    if (c.wordList != "-") {
         EXPECT_EQ(o.wordList.file.string(), c.wordList);
+    }
     EXPECT_EQ(o.page ? std::optional(o.page->string()) : std::nullopt, c.page);
     EXPECT_EQ(o.choices.omitReadings, c.omitReadings);
     EXPECT_EQ(o.list, c.list);
