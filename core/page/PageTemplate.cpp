@@ -172,9 +172,10 @@ std::string Utf8ToShiftJis(std::string_view bytes, const fs::path &file)
         const char32_t character = length == 0 ? U'\uFFFD' : Utf8CodePoint(bytes, p, length);
         const unsigned code = length == 0 ? 0 : ShiftJisCodeOf(character);
         if (code == 0)
-            throw FileError(
-                Reason::TemplateCharacterUnwritable, file, {},
-                {.encoding = std::string(EncodingName(TextEncoding::ShiftJis)), .character = character});
+            throw FileError(Reason::TemplateCharacterUnwritable, file, {},
+                            {.charset = "",
+                             .encoding = std::string(EncodingName(TextEncoding::ShiftJis)),
+                             .character = character});
         if (code > 0xFF)
             out += static_cast<char>(code >> 8);
         out += static_cast<char>(code & 0xFF);
@@ -255,7 +256,8 @@ TemplateText ReadTemplate(std::string_view bytes, const fs::path &file)
     if (std::optional<std::string> declared = DeclaredCharset(text.bytes)) {
         text.declared = EncodingOfCharset(*declared);
         if (!text.declared)
-            throw FileError(Reason::TemplateCharsetUnknown, file, {}, {.charset = *declared});
+            throw FileError(Reason::TemplateCharsetUnknown, file, {},
+                            {.charset = *declared, .encoding = "", .character = 0});
         text.declaredName = std::move(*declared);
     }
     if (!text.marked) {
@@ -339,9 +341,10 @@ TextEncoding PageEncodingWithTemplate(const TemplateText &pageTemplate, std::opt
     if (!pageTemplate.declared)
         return chosen.value_or(listEncoding);
     if (chosen && *chosen != *pageTemplate.declared)
-        throw FileError(
-            Reason::TemplateCharsetDiffers, pageTemplate.file, {},
-            {.charset = pageTemplate.declaredName, .encoding = std::string(EncodingName(*chosen))});
+        throw FileError(Reason::TemplateCharsetDiffers, pageTemplate.file, {},
+                        {.charset = pageTemplate.declaredName,
+                         .encoding = std::string(EncodingName(*chosen)),
+                         .character = 0});
     return *pageTemplate.declared;
 }
 

@@ -233,8 +233,8 @@ TEST(TemplateEncoding, ADeclarationDecidesUnlessTheUserChoseAnother)
     EXPECT_EQ(
         ReasonOf([&] { PageEncodingWithTemplate(sjisDeclared, TextEncoding::Utf8, TextEncoding::Utf8); }),
         ReasonName(Reason::TemplateCharsetDiffers));
-    const std::string both =
-        ReasonText(Reason::TemplateCharsetDiffers, {.charset = "Shift_JIS", .encoding = "UTF-8"});
+    const std::string both = ReasonText(Reason::TemplateCharsetDiffers,
+                                        {.charset = "Shift_JIS", .encoding = "UTF-8", .character = 0});
     EXPECT_NE(both.find("Shift_JIS"), std::string::npos);
     EXPECT_NE(both.find("UTF-8"), std::string::npos);
 
