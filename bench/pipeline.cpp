@@ -3,6 +3,7 @@
 #include "core/FileError.h"
 #include "core/list/WordListReader.h"
 #include "core/page/PageWriter.h"
+#include "core/words/Wording.h"
 
 #include <cstdio>
 
@@ -16,7 +17,7 @@ int main(int argc, char **argv)
         const WordList list = ReadWordListFile(argv[1]);
         for (LoadNotice notice : list.notices())
             if (notice == LoadNotice::TooManyEntries)
-                std::fprintf(stderr, "%s\n", reasons::kTooManyEntries);
+                std::fprintf(stderr, "%s\n", NoticeText(notice).c_str());
         WritePage(argv[2], list, TagSettings{});
     } catch (const FileError &e) {
         std::fprintf(stderr, "%s\n", e.what());

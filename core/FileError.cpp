@@ -1,11 +1,11 @@
 #include "core/FileError.h"
 
-#include "core/encoding/TextEncoding.h"
 #include "core/files/ShownName.h"
+#include "core/words/ReasonText.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <system_error>
+#include <utility>
 
 std::string DisplayName(const std::filesystem::path &file)
 {
@@ -17,97 +17,77 @@ std::string DisplayName(const std::filesystem::path &file)
 #endif
 }
 
-FileError::FileError(const std::string &reason, const std::filesystem::path &file, std::error_code code)
-    : std::runtime_error(file.empty() ? reason : DisplayName(file) + ": " + reason), reason_(reason),
-      file_(file), code_(code)
+FileError::FileError(Reason reason, const std::filesystem::path &file, std::error_code code,
+                     ReasonDetail detail)
+    : std::runtime_error(file.empty() ? ReasonText(reason, detail)
+                                      : DisplayName(file) + ": " + ReasonText(reason, detail)),
+      reason_(reason), file_(file), code_(code), detail_(std::move(detail))
 {
 }
 
 WordListItselfRefused::WordListItselfRefused(const std::filesystem::path &page)
-    : FileError(reasons::kSameAsWordList, page)
+    : FileError(Reason::SameAsWordList, page)
 {
 }
 
 FileError OutOfMemory(const std::filesystem::path &file)
 {
-    return FileError(reasons::kOutOfMemory, file);
+    return FileError(Reason::OutOfMemory, file);
 }
 
-const char *ReasonForOpenError(int errorNumber, const std::filesystem::path &file)
+Reason ReasonForOpenError(int errorNumber, const std::filesystem::path &file)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (fs::is_directory(file, ec))
-        return reasons::kIsFolder;
+        return Reason::IsFolder;
     switch (errorNumber) {
     case EACCES:
     case EPERM:
-        return reasons::kNoAccess;
+        return Reason::NoAccess;
     case EROFS:
-        return reasons::kReadOnlyDisk;
+        return Reason::ReadOnlyDisk;
     case ELOOP:
-        return reasons::kLinkLoop;
+        return Reason::LinkLoop;
     case EISDIR:
-        return reasons::kIsFolder;
+        return Reason::IsFolder;
     case ENOSPC:
-        return reasons::kDiskFull;
+        return Reason::DiskFull;
     case ENAMETOOLONG:
-        return reasons::kNameTooLong;
+        return Reason::NameTooLong;
     case 0: // the stream did not say why: judge by the path alone
     case ENOENT:
     case ENOTDIR:
         if (const fs::path folder = file.parent_path(); !folder.empty() && !fs::is_directory(folder, ec))
-            return reasons::kFolderNotFound;
+            return Reason::FolderNotFound;
         // A file that is there was refused for another reason, such as a
         // folder where no new file can be made (/proc).
         if (!fs::exists(file, ec))
-            return reasons::kFileNotFound;
-        return reasons::kOpenFailed;
+            return Reason::FileNotFound;
+        return Reason::OpenFailed;
     default:
-        return reasons::kOpenFailed;
+        return Reason::OpenFailed;
     }
 }
 
-const char *ReasonForWriteError(int errorNumber)
+Reason ReasonForWriteError(int errorNumber)
 {
     switch (errorNumber) {
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-        return reasons::kDiskFull;
+        return Reason::DiskFull;
     case EFBIG:
-        return reasons::kTooLarge;
+        return Reason::TooLarge;
     case EACCES:
     case EPERM:
-        return reasons::kNoAccess;
+        return Reason::NoAccess;
     case EROFS:
-        return reasons::kReadOnlyDisk;
+        return Reason::ReadOnlyDisk;
     case ENAMETOOLONG:
-        return reasons::kNameTooLong;
+        return Reason::NameTooLong;
     default:
-        return reasons::kWriteFailed;
+        return Reason::WriteFailed;
     }
-}
-
-std::string reasons::TemplateCharsetDiffers(std::string_view declared, std::string_view chosen)
-{
-    return "ひな形の文字コード（" + std::string(declared) + "）が出力の文字コード（" + std::string(chosen) +
-           "）と違います。どちらかに合わせてください";
-}
-
-std::string reasons::TemplateCharsetUnknown(std::string_view declared)
-{
-    return "ひな形の文字コード（" + std::string(declared) +
-           "）では出力できません。Shift_JIS か UTF-8 にしてください";
-}
-
-std::string reasons::TemplateCharacterUnwritable(char32_t character, std::string_view encoding)
-{
-    std::string shown;
-    AppendUtf8(shown, character);
-    char codePoint[16];
-    std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(character));
-    return "ひな形に " + std::string(encoding) + " で書けない文字「" + shown + "」(" + codePoint +
-           ") があります";
 }

@@ -7,6 +7,7 @@
 
 #include "core/FileError.h"
 #include "core/list/WordListReader.h"
+#include "core/words/ReasonText.h"
 
 #include <algorithm>
 #include <csignal>
@@ -43,7 +44,7 @@ template <typename Read> Load load(Read &&read)
     try {
         result.list = read();
     } catch (const FileError &e) {
-        result.failure = e.reason();
+        result.failure = ReasonText(e);
     }
     return result;
 }

@@ -10,6 +10,7 @@
 #include "core/encoding/ShiftJis.h"
 #include "core/list/WordListReader.h"
 #include "core/reading/ReadingForms.h"
+#include "core/words/Wording.h"
 
 #include <algorithm>
 #include <array>
@@ -41,7 +42,7 @@ Load readStream(std::string_view input, std::size_t blockSize,
     Load load{ReadWordList(in, ReadOptions{.encoding = encoding, .maxEntries = limit}, blockSize), {}};
     for (LoadNotice notice : load.list.notices())
         if (notice == LoadNotice::TooManyEntries)
-            load.messages.push_back(reasons::kTooManyEntries);
+            load.messages.push_back(NoticeText(LoadNotice::TooManyEntries));
     return load;
 }
 
@@ -86,7 +87,7 @@ Load model(std::string_view input, std::size_t limit)
             continue;
         }
         if (fields->size() == most + 1) {
-            load.messages.push_back(reasons::kTooManyEntries);
+            load.messages.push_back(NoticeText(LoadNotice::TooManyEntries));
             break;
         }
         Fields &entry = fields->emplace_back();

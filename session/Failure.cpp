@@ -16,7 +16,7 @@ bool NamesAFile(const Failure &failure)
 // The failure as the core's own type again, for its words.
 FileError AsFileError(const Failure &failure)
 {
-    return FileError(failure.reason, failure.file, failure.code);
+    return FileError(failure.reason, failure.file, failure.code, failure.detail);
 }
 } // namespace
 
@@ -30,6 +30,7 @@ Failure Failure::From(const std::exception &failure)
         facts.reason = fileFailure->reason();
         facts.file = fileFailure->file();
         facts.code = fileFailure->code();
+        facts.detail = fileFailure->detail();
     } else if (dynamic_cast<const std::bad_alloc *>(&failure)) {
         return From(OutOfMemory());
     } else if (const auto *tag = dynamic_cast<const UnwritableTag *>(&failure)) {

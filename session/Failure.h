@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileError.h"
 #include "core/page/PageChoices.h"
 
 #include <QString>
@@ -16,14 +17,16 @@
 struct Failure {
     enum class Kind {
         File,                // a file could not be read or written, or memory ran short: `reason`,
-                             // `file` (none when memory ran short with no file at hand), `code`
+                             // `file` (none when memory ran short with no file at hand), `code`,
+                             // `detail`
         SameAsWordList,      // the page would have been written over its word list: `file`
         UnwritableTag,       // a tag holds `character`, which the page's encoding cannot: `tag`
         UnwritableCharacter, // the word list holds `character`, which the page's encoding cannot
         Other,               // anything else, worded in `message`
     };
     Kind kind = Kind::Other;
-    std::string reason;
+    Reason reason = Reason::OpenFailed; // for File and SameAsWordList
+    ReasonDetail detail;
     std::filesystem::path file;
     std::error_code code;
     std::optional<PageTag> tag;

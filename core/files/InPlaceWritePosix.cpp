@@ -36,7 +36,7 @@ class WriteLock {
         case LockOutcome::NoLocks: // a file system without locks is written as before
             return;
         case LockOutcome::Held:
-            throw FileError(reasons::kPageInUse, shown);
+            throw FileError(Reason::PageInUse, shown);
         case LockOutcome::Failed:
             FailWrite(error, shown);
         }

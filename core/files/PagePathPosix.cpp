@@ -111,20 +111,20 @@ class Walk {
         if (S_ISDIR(status.st_mode))
             return enter(std::move(opened));
         if (!S_ISLNK(status.st_mode)) // a file cannot hold the rest of the name
-            throw FileError(reasons::kFolderNotFound, name_);
+            throw FileError(Reason::FolderNotFound, name_);
         follow(opened.get(), part, status);
     }
 
     void follow(int link, [[maybe_unused]] const std::string &part, const struct stat &status)
     {
         if (++links_ > kMaxLinks)
-            throw FileError(reasons::kLinkLoop, name_);
+            throw FileError(Reason::LinkLoop, name_);
         // The kernel's protected-symlinks rule, applied whatever the system's
         // setting says: the writer follows the links itself, so the kernel
         // never sees them.
         if (IsSharedFolder(folderStatus_) && status.st_uid != ::geteuid() &&
             status.st_uid != folderStatus_.st_uid)
-            throw FileError(reasons::kUntrustedLink, name_);
+            throw FileError(Reason::UntrustedLink, name_);
         std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 256) + 1, '\0');
         ssize_t length;
 #ifdef O_PATH
@@ -139,7 +139,7 @@ class Walk {
             fail(EAGAIN);
         target.resize(static_cast<std::size_t>(length));
         if (target.empty())
-            throw FileError(reasons::kFileNotFound, name_);
+            throw FileError(Reason::FileNotFound, name_);
         PushParts(target, parts_);
         if (target.front() == '/')
             openStart(true);
@@ -152,7 +152,7 @@ class Walk {
     [[noreturn]] void fail(int error) const
     {
         if (error == ENOENT || error == ENOTDIR)
-            throw FileError(reasons::kFolderNotFound, name_);
+            throw FileError(Reason::FolderNotFound, name_);
         FailOpen(error, {}, name_);
     }
 

@@ -53,15 +53,15 @@ void WaitForWriter(int fd, const std::filesystem::path &name)
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
-            throw FileError(reasons::kPipeSilent, name);
+            throw FileError(Reason::PipeSilent, name);
         pollfd waiting{fd, POLLIN, 0};
         const int ready = ::poll(&waiting, 1, static_cast<int>(left.count()));
         if (ready > 0)
             return;
         if (ready == 0)
-            throw FileError(reasons::kPipeSilent, name);
+            throw FileError(Reason::PipeSilent, name);
         if (errno != EINTR)
-            throw FileError(reasons::kReadFailed, name, std::error_code(errno, std::generic_category()));
+            throw FileError(Reason::ReadFailed, name, std::error_code(errno, std::generic_category()));
     }
 }
 

@@ -117,18 +117,18 @@ class Replacement {
     void refuseUnfitPage(const struct stat &status) const
     {
         if (S_ISDIR(status.st_mode))
-            throw FileError(reasons::kIsFolder, shown_);
+            throw FileError(Reason::IsFolder, shown_);
         // A pipe or a device is no page to replace: opening one could wait
         // forever, and renaming over it would remove it.
         if (!S_ISREG(status.st_mode))
-            throw FileError(reasons::kNotAFile, shown_);
+            throw FileError(Reason::NotAFile, shown_);
         // The kernel's protected-regular rule, whatever the system's setting:
         // in a shared folder a file is written only if it is the caller's or
         // the folder owner's, as anyone could have made it there to catch
         // the page.
         if (shared_ && status.st_uid != ::geteuid() && status.st_uid != place_.folderStatus.st_uid)
-            throw FileError(
-                everyone_ ? reasons::kOthersFileInSharedFolder : reasons::kOthersFileInGroupFolder, shown_);
+            throw FileError(everyone_ ? Reason::OthersFileInSharedFolder : Reason::OthersFileInGroupFolder,
+                            shown_);
     }
 
     void lockPage()
@@ -141,7 +141,7 @@ class Replacement {
         case LockOutcome::NoLocks:
             return;
         case LockOutcome::Held:
-            throw FileError(reasons::kPageInUse, shown_);
+            throw FileError(Reason::PageInUse, shown_);
         case LockOutcome::Failed:
             FailWrite(error, shown_);
         }
@@ -159,7 +159,7 @@ class Replacement {
             if (errno == ELOOP &&
                 ::fstatat(place_.folder.get(), place_.leaf.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
                 S_ISLNK(now.st_mode))
-                throw FileError(reasons::kReplacedByLink, shown_);
+                throw FileError(Reason::ReplacedByLink, shown_);
             FailOpen(errno, pagePath(), shown_);
         }
         page_ = FileDescriptor(fd);
@@ -263,7 +263,7 @@ class Replacement {
             if (RefusesNewFile(error))
                 return refused(error);
             if (error == EWOULDBLOCK)
-                throw FileError(reasons::kWorkFileInUse, shown_);
+                throw FileError(Reason::WorkFileInUse, shown_);
             if (error == EEXIST)
                 FailWrite(error, shown_);
             FailOpen(error, pagePath(), shown_);
@@ -301,8 +301,8 @@ class Replacement {
     void inPlace()
     {
         if (!mayWriteInPlace_)
-            throw FileError(everyone_ ? reasons::kSharedFileWithOtherNames
-                                      : reasons::kSharedFileWithOtherNamesInGroupFolder,
+            throw FileError(everyone_ ? Reason::SharedFileWithOtherNames
+                                      : Reason::SharedFileWithOtherNamesInGroupFolder,
                             shown_);
         if (!page_)
             FailOpen(refusal_, pagePath(), shown_);
@@ -380,7 +380,7 @@ void WriteFileSafely(const fs::path &target, const FileContent &content)
 {
     // An empty name names no file; the folder must not take the page's bytes.
     if (target.empty())
-        throw FileError(reasons::kFileNotFound, target);
+        throw FileError(Reason::FileNotFound, target);
     RefuseBeyondSizeLimit(content.size, target);
     Replacement(target, content).run();
 }

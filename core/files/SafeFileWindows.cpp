@@ -158,7 +158,7 @@ FileHandle OpenLocked(const fs::path &path, const fs::path &shown)
         if (!InUse(error))
             FailOpenSystem(error, path, shown);
         if (waited >= kInUseWaitMilliseconds)
-            throw FileError(reasons::kFileInUse, shown);
+            throw FileError(Reason::FileInUse, shown);
         ::Sleep(kInUseRetryMilliseconds);
     }
 }
@@ -180,11 +180,11 @@ void Reserve(HANDLE page, std::uint64_t size, const fs::path &path, const fs::pa
         return;
     const DWORD error = ::GetLastError();
     if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL)
-        throw FileError(reasons::kDiskFull, shown);
+        throw FileError(Reason::DiskFull, shown);
     ULARGE_INTEGER available{};
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(L".");
     if (::GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr) && available.QuadPart < size)
-        throw FileError(reasons::kDiskFull, shown);
+        throw FileError(Reason::DiskFull, shown);
 }
 
 // The page written over from its start and cut to the new length, as a plain
@@ -213,17 +213,17 @@ void WriteFileSafely(const fs::path &target, const FileContent &content)
     const fs::file_status status = fs::status(path, ec);
     const bool exists = fs::exists(status);
     if (fs::is_directory(status))
-        throw FileError(reasons::kIsFolder, target);
+        throw FileError(Reason::IsFolder, target);
     if (exists) {
         if (!fs::is_regular_file(status))
-            throw FileError(reasons::kNotAFile, target);
+            throw FileError(Reason::NotAFile, target);
         // Replacing a file needs no write access to it; ask for it anyway.
         FileHandle probe(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!probe) {
             const DWORD error = ::GetLastError();
             if (InUse(error))
-                throw FileError(reasons::kFileInUse, target);
+                throw FileError(Reason::FileInUse, target);
             FailOpenSystem(error, path, target);
         }
     }

@@ -19,11 +19,11 @@ std::optional<std::string> ReadSmallFile(const std::filesystem::path &file, std:
     }
     read_source::Status status;
     if (!read_source::StatusOf(fd.get(), status))
-        throw FileError(reasons::kReadFailed, file, std::error_code(errno, std::generic_category()));
+        throw FileError(Reason::ReadFailed, file, std::error_code(errno, std::generic_category()));
     if (status.folder)
-        throw FileError(reasons::kIsFolder, file);
+        throw FileError(Reason::IsFolder, file);
     if (!status.regular)
-        throw FileError(reasons::kNotAWordListFile, file);
+        throw FileError(Reason::NotAWordListFile, file);
     // One byte past the bound tells a file that is too large from one that fits.
     std::string bytes(most + 1, '\0');
     std::size_t held = 0;
@@ -33,13 +33,13 @@ std::optional<std::string> ReadSmallFile(const std::filesystem::path &file, std:
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw FileError(reasons::kReadFailed, file, std::error_code(errno, std::generic_category()));
+            throw FileError(Reason::ReadFailed, file, std::error_code(errno, std::generic_category()));
         if (got == 0)
             break;
         held += static_cast<std::size_t>(got);
     }
     if (held > most)
-        throw FileError(reasons::kReadFailed, file, std::make_error_code(std::errc::file_too_large));
+        throw FileError(Reason::ReadFailed, file, std::make_error_code(std::errc::file_too_large));
     bytes.resize(held);
     return bytes;
 }

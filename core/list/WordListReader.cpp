@@ -578,7 +578,7 @@ template <typename Load> WordList ReportingMemory(const fs::path &name, Load &&l
     } catch (const std::bad_alloc &) {
         throw OutOfMemory(name);
     } catch (const EndlessInput &) {
-        throw FileError(reasons::kNoEndInSight, name);
+        throw FileError(Reason::NoEndInSight, name);
     }
 }
 
@@ -594,7 +594,7 @@ void ReadAll(int fd, Loader &loader, const fs::path &name)
                 read_source::WaitForInput(fd);
                 continue;
             }
-            throw FileError(errno == EISDIR ? reasons::kIsFolder : reasons::kReadFailed, name,
+            throw FileError(errno == EISDIR ? Reason::IsFolder : Reason::ReadFailed, name,
                             std::error_code(errno, std::generic_category()));
         }
         if (count == 0 || !loader.take(static_cast<std::size_t>(count)))
@@ -611,17 +611,17 @@ WordList ReadWordListFile(const fs::path &fileName, const ReadOptions &options)
         errno = 0;
         const FileDescriptor file(read_source::Open(fileName));
         if (const int error = errno; file.get() < 0) // a socket has nothing to open: ENXIO
-            throw FileError(error == ENXIO ? reasons::kNotAWordListFile : ReasonForOpenError(error, fileName),
+            throw FileError(error == ENXIO ? Reason::NotAWordListFile : ReasonForOpenError(error, fileName),
                             fileName, std::error_code(error, std::generic_category()));
         read_source::Status status;
         if (!read_source::StatusOf(file.get(), status))
-            throw FileError(reasons::kReadFailed, fileName);
+            throw FileError(Reason::ReadFailed, fileName);
         if (status.folder)
-            throw FileError(reasons::kIsFolder, fileName);
+            throw FileError(Reason::IsFolder, fileName);
         if (status.pipe)
             read_source::WaitForWriter(file.get(), fileName);
         else if (!status.regular) // a device or a socket may never end
-            throw FileError(reasons::kNotAWordListFile, fileName);
+            throw FileError(Reason::NotAWordListFile, fileName);
         read_source::ReadBlocking(file.get());
 
         Loader loader(status.size, options);
@@ -642,9 +642,9 @@ WordList ReadWordListStandardInput(const ReadOptions &options)
         read_source::StandardInputAsBytes();
         read_source::Status status;
         if (!read_source::StatusOf(0, status))
-            throw FileError(reasons::kReadFailed, name);
+            throw FileError(Reason::ReadFailed, name);
         if (status.folder)
-            throw FileError(reasons::kIsFolder, name);
+            throw FileError(Reason::IsFolder, name);
         Loader loader(status.size, options);
         ReadAll(0, loader, name);
         return loader.finish({WordListSource::Kind::StandardInput, {}, IdentityOfOpenFile(0)});
@@ -665,7 +665,7 @@ WordList ReadWordList(std::istream &in, const ReadOptions &options, std::size_t 
             const std::span<char> room = loader.room(blockSize);
             in.read(room.data(), static_cast<std::streamsize>(room.size()));
             if (in.bad())
-                throw FileError(reasons::kReadFailed, {});
+                throw FileError(Reason::ReadFailed, {});
             if (!loader.take(static_cast<std::size_t>(in.gcount())))
                 break;
         }

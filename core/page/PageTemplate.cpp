@@ -172,8 +172,10 @@ std::string Utf8ToShiftJis(std::string_view bytes, const fs::path &file)
         const char32_t character = length == 0 ? U'\uFFFD' : Utf8CodePoint(bytes, p, length);
         const unsigned code = length == 0 ? 0 : ShiftJisCodeOf(character);
         if (code == 0)
-            throw FileError(
-                reasons::TemplateCharacterUnwritable(character, EncodingName(TextEncoding::ShiftJis)), file);
+            throw FileError(Reason::TemplateCharacterUnwritable, file, {},
+                            {.charset = "",
+                             .encoding = std::string(EncodingName(TextEncoding::ShiftJis)),
+                             .character = character});
         if (code > 0xFF)
             out += static_cast<char>(code >> 8);
         out += static_cast<char>(code & 0xFF);
@@ -238,7 +240,7 @@ std::optional<TextEncoding> EncodingOfCharset(std::string_view name)
 TemplateText ReadTemplate(std::string_view bytes, const fs::path &file)
 {
     if (bytes.size() > kMostTemplateBytes)
-        throw FileError(reasons::kTemplateTooLarge, file);
+        throw FileError(Reason::TemplateTooLarge, file);
     TemplateText text;
     text.file = file;
     if (const std::optional<ByteOrderMark> mark = FindByteOrderMark(bytes)) {
@@ -254,7 +256,8 @@ TemplateText ReadTemplate(std::string_view bytes, const fs::path &file)
     if (std::optional<std::string> declared = DeclaredCharset(text.bytes)) {
         text.declared = EncodingOfCharset(*declared);
         if (!text.declared)
-            throw FileError(reasons::TemplateCharsetUnknown(*declared), file);
+            throw FileError(Reason::TemplateCharsetUnknown, file, {},
+                            {.charset = *declared, .encoding = "", .character = 0});
         text.declaredName = std::move(*declared);
     }
     if (!text.marked) {
@@ -268,11 +271,11 @@ TemplateText ReadTemplate(std::string_view bytes, const fs::path &file)
     // No byte of a Shift_JIS character is '<', so a marker found is a marker.
     switch (CountOf(text.bytes, kEntriesMarker)) {
     case 0:
-        throw FileError(reasons::kTemplateWithoutEntries, file);
+        throw FileError(Reason::TemplateWithoutEntries, file);
     case 1:
         break;
     default:
-        throw FileError(reasons::kTemplateEntriesTwice, file);
+        throw FileError(Reason::TemplateEntriesTwice, file);
     }
     return text;
 }
@@ -282,21 +285,20 @@ TemplateText ReadTemplateFile(const fs::path &file)
     errno = 0;
     const FileDescriptor descriptor(read_source::Open(file));
     if (const int error = errno; descriptor.get() < 0) {
-        // Compared as text: the same literal may stand at another address in each unit.
-        std::string_view reason = ReasonForOpenError(error, file);
-        if (reason == reasons::kFileNotFound)
-            reason = reasons::kTemplateNotFound;
-        else if (error == ENXIO || reason == reasons::kIsFolder)
-            reason = reasons::kTemplateNotAFile;
-        throw FileError(std::string(reason), file);
+        Reason reason = ReasonForOpenError(error, file);
+        if (reason == Reason::FileNotFound)
+            reason = Reason::TemplateNotFound;
+        else if (error == ENXIO || reason == Reason::IsFolder)
+            reason = Reason::TemplateNotAFile;
+        throw FileError(reason, file);
     }
     read_source::Status status;
     if (!read_source::StatusOf(descriptor.get(), status))
-        throw FileError(reasons::kReadFailed, file);
+        throw FileError(Reason::ReadFailed, file);
     if (!status.regular) // a pipe or a device may never end
-        throw FileError(reasons::kTemplateNotAFile, file);
+        throw FileError(Reason::TemplateNotAFile, file);
     if (status.size > kMostTemplateBytes)
-        throw FileError(reasons::kTemplateTooLarge, file);
+        throw FileError(Reason::TemplateTooLarge, file);
     read_source::ReadBlocking(descriptor.get());
     // One byte past the most, to tell a file that grew since it was looked at.
     std::string bytes(kMostTemplateBytes + 1, '\0');
@@ -307,7 +309,7 @@ TemplateText ReadTemplateFile(const fs::path &file)
         if (count < 0) {
             if (errno == EINTR)
                 continue;
-            throw FileError(reasons::kReadFailed, file);
+            throw FileError(Reason::ReadFailed, file);
         }
         if (count == 0)
             break;
@@ -326,11 +328,11 @@ void RefuseTemplateFile(const TemplateText &pageTemplate, const WordList &list, 
     std::error_code ec;
     if ((identity.known && source.identity.known && identity == source.identity) ||
         (!source.path.empty() && fs::equivalent(pageTemplate.file, source.path, ec)))
-        throw FileError(reasons::kTemplateIsWordList, pageTemplate.file);
+        throw FileError(Reason::TemplateIsWordList, pageTemplate.file);
     if (page.empty())
         return;
     if ((identity.known && IdentityOf(page) == identity) || fs::equivalent(pageTemplate.file, page, ec))
-        throw FileError(reasons::kTemplateIsPage, pageTemplate.file);
+        throw FileError(Reason::TemplateIsPage, pageTemplate.file);
 }
 
 TextEncoding PageEncodingWithTemplate(const TemplateText &pageTemplate, std::optional<TextEncoding> chosen,
@@ -339,8 +341,10 @@ TextEncoding PageEncodingWithTemplate(const TemplateText &pageTemplate, std::opt
     if (!pageTemplate.declared)
         return chosen.value_or(listEncoding);
     if (chosen && *chosen != *pageTemplate.declared)
-        throw FileError(reasons::TemplateCharsetDiffers(pageTemplate.declaredName, EncodingName(*chosen)),
-                        pageTemplate.file);
+        throw FileError(Reason::TemplateCharsetDiffers, pageTemplate.file, {},
+                        {.charset = pageTemplate.declaredName,
+                         .encoding = std::string(EncodingName(*chosen)),
+                         .character = 0});
     return *pageTemplate.declared;
 }
 

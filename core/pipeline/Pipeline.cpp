@@ -27,7 +27,7 @@ WordList LoadWordList(const ListInput &input, const ReadOptions &options)
     if (!input.standardInput)
         return ReadWordListFile(input.file, options);
     if (StandardInputWasClosed()) // it reads as /dev/null now: no word list at all
-        throw FileError(reasons::kInputClosed, kStandardInputName);
+        throw FileError(Reason::InputClosed, kStandardInputName);
     return ReadWordListStandardInput(options);
 }
 

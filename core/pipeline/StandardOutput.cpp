@@ -17,7 +17,7 @@ void WriteStandardOutput(std::span<const std::string_view> pieces)
 {
     // Where it stands on /dev/null, the bytes would vanish unseen.
     if (StandardOutputWasClosed())
-        throw FileError(reasons::kOutputClosed, kStandardOutputName);
+        throw FileError(Reason::OutputClosed, kStandardOutputName);
     // Nothing of the program's own may wait in the stream's buffer behind the page.
     if (std::fflush(stdout) != 0)
         throw FileError(ReasonForWriteError(errno), kStandardOutputName,

@@ -3,6 +3,7 @@
 #include "core/FileError.h"
 #include "core/encoding/TextCrossing.h"
 #include "core/list/WordList.h"
+#include "core/words/ReasonText.h"
 
 std::string_view TagName(PageTag tag)
 {
@@ -40,8 +41,8 @@ std::string UnwritableCharacterText(char32_t character)
 std::string BoxText(const FileError &failure)
 {
     if (failure.file().empty())
-        return failure.reason();
-    return failure.reason() + '\n' + DisplayName(failure.file());
+        return ReasonText(failure);
+    return ReasonText(failure) + '\n' + DisplayName(failure.file());
 }
 
 std::string StatusFileName(const FileError &failure)
@@ -53,15 +54,15 @@ std::string StatusFileName(const FileError &failure)
 std::string StatusText(const FileError &failure)
 {
     if (failure.file().empty())
-        return failure.reason();
-    return failure.reason() + ": " + StatusFileName(failure);
+        return ReasonText(failure);
+    return ReasonText(failure) + ": " + StatusFileName(failure);
 }
 
 std::string CommandLineText(const FileError &failure)
 {
     if (failure.file().empty())
-        return failure.reason();
-    return DisplayName(failure.file()) + ": " + failure.reason();
+        return ReasonText(failure);
+    return DisplayName(failure.file()) + ": " + ReasonText(failure);
 }
 
 std::string NoticeText(LoadNotice notice)
@@ -70,7 +71,7 @@ std::string NoticeText(LoadNotice notice)
     case LoadNotice::TooManyEntries:
         break;
     }
-    return reasons::kTooManyEntries;
+    return "ごめんなさい、このバージョンは100語までしか読み込めないの。";
 }
 
 std::string NoticeCommandLineText(LoadNotice notice, const std::string &listName, std::size_t maxEntries)

@@ -3,6 +3,7 @@
 // Faults that need a process of their own: each runs in a child, which reports
 // back what it met, so that limits, lost privileges and armed faults never
 // touch the test runner.
+#include "ReasonNames.h"
 #include "core/FileError.h"
 
 #include <csignal>
@@ -27,7 +28,7 @@ inline std::string inChild(const std::function<std::string()> &work)
         try {
             report = work();
         } catch (const FileError &e) {
-            report = e.reason();
+            report = ReasonName(e.reason());
         } catch (const std::exception &e) {
             report = std::string("other error: ") + e.what();
         }

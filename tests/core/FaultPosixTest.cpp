@@ -7,6 +7,7 @@
 #include "ChildProcess.h"
 #include "Kept.h"
 #include "LoadedWords.h"
+#include "ReasonNames.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ TEST(DiskFull, OutputFailsAndLeavesTheEarlierPage)
         WritePage(dir / "page.html", WordList({big}, nullptr), TagSettings{});
         return std::string("ok");
     });
-    EXPECT_EQ(reason, reasons::kTooLarge);
+    EXPECT_EQ(reason, ReasonName(Reason::TooLarge));
     EXPECT_EQ(readBytes(dir / "page.html"), "earlier page");
     EXPECT_EQ(dir.countEntries(), 1u) << "no temporary file stays behind";
 }
@@ -77,7 +78,7 @@ TEST_P(NoPermissionTest, ReportsNoAccessAndLosesNothing)
     });
     if (reason.starts_with("skip: "))
         GTEST_SKIP() << reason.substr(6);
-    EXPECT_EQ(reason, reasons::kNoAccess);
+    EXPECT_EQ(reason, ReasonName(Reason::NoAccess));
     EXPECT_EQ(readBytes(dir / "readonly.html"), "earlier page");
     EXPECT_EQ(dir.countEntries(), 3u) << "no temporary file stays behind";
     EXPECT_TRUE(fs::is_empty(dir / "locked"));
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
         InPlaceCase{"OwnPageInStickyFolder", kSticky, true, true, kOwnerWrites, nullptr},
         InPlaceCase{"NewPageInStickyFolder", kSticky, false, false, fs::perms::none, nullptr},
         InPlaceCase{"OthersReadOnlyPageInStickyFolder", kSticky, true, false, kOwnerWrites,
-                    reasons::kNoAccess}),
+                    ReasonName(Reason::NoAccess)}),
     [](const testing::TestParamInfo<InPlaceCase> &info) { return info.param.name; });
 
 struct ReadOnlyDiskCase {
@@ -217,13 +218,14 @@ TEST_P(ReadOnlyDiskTest, SaysTheDiskIsReadOnly)
             std::size_t names = 0;
             for ([[maybe_unused]] const auto &entry : fs::directory_iterator(disk))
                 ++names;
-            return e.reason() + "|" + readBytes(disk / "page.html") + "|" + std::to_string(names);
+            return ReasonName(e.reason()) + std::string("|") + readBytes(disk / "page.html") + "|" +
+                   std::to_string(names);
         }
     });
     if (report.starts_with("skip: "))
         GTEST_SKIP() << report.substr(6);
-    EXPECT_EQ(report,
-              std::string(reasons::kReadOnlyDisk) + (GetParam().earlierPage ? "|earlier page|1" : "||0"));
+    EXPECT_EQ(report, std::string(ReasonName(Reason::ReadOnlyDisk)) +
+                          (GetParam().earlierPage ? "|earlier page|1" : "||0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Mounts, ReadOnlyDiskTest,
@@ -243,7 +245,7 @@ TEST(Pipe, OutputOntoAPipeIsRefused)
         WritePage(pipe, WordList(), TagSettings{});
         FAIL() << "writing onto a pipe should fail";
     } catch (const FileError &e) {
-        EXPECT_STREQ(e.reason().c_str(), reasons::kNotAFile);
+        EXPECT_STREQ(ReasonName(e.reason()), ReasonName(Reason::NotAFile));
     }
     EXPECT_EQ(fs::status(pipe).type(), fs::file_type::fifo);
     EXPECT_EQ(dir.countEntries(), 1u);

@@ -4,8 +4,10 @@
 #include "core/list/WordListReader.h"
 #include "core/page/PageWriter.h"
 
+#include "ReasonNames.h"
 #include "Sjis.h"
 #include "TempDir.h"
+#include "core/words/ReasonText.h"
 
 #include <gtest/gtest.h>
 
@@ -44,9 +46,9 @@ TEST_P(ReadFailureTest, Reports)
         ReadWordListFile(input);
         FAIL() << "the load should have failed";
     } catch (const FileError &e) {
-        EXPECT_STREQ(e.reason().c_str(), GetParam().reason);
+        EXPECT_STREQ(ReasonName(e.reason()), GetParam().reason);
         EXPECT_EQ(e.file(), input);
-        EXPECT_EQ(std::string(e.what()), DisplayName(input) + ": " + GetParam().reason);
+        EXPECT_EQ(std::string(e.what()), DisplayName(input) + ": " + ReasonText(e));
     }
 }
 
@@ -54,21 +56,21 @@ std::vector<ReadFailure> readFailures()
 {
     std::vector<ReadFailure> cases{
         ReadFailure{"MissingFile", [](const TempDir &d) { return d / "missing.txt"; },
-                    "ﾌｧｲﾙが見つかりません"},
+                    ReasonName(Reason::FileNotFound)},
         ReadFailure{"MissingJapaneseFile", [](const TempDir &d) { return d / kJapaneseFile; },
-                    "ﾌｧｲﾙが見つかりません"},
+                    ReasonName(Reason::FileNotFound)},
         ReadFailure{"MissingFolder", [](const TempDir &d) { return d / "no folder" / "words.txt"; },
-                    reasons::kFolderNotFound},
+                    ReasonName(Reason::FolderNotFound)},
         ReadFailure{"FolderGiven",
                     [](const TempDir &d) {
                         fs::create_directory(d / kJapaneseFolder);
                         return d / kJapaneseFolder;
                     },
-                    reasons::kIsFolder}};
+                    ReasonName(Reason::IsFolder)}};
 #ifdef __linux__
     // Opens fine, then fails at the first read.
     cases.push_back({"ReadErrorAfterOpen", [](const TempDir &) { return fs::path("/proc/self/mem"); },
-                     reasons::kReadFailed});
+                     ReasonName(Reason::ReadFailed)});
 #endif
     return cases;
 }
@@ -110,7 +112,7 @@ TEST_P(WriteFailureTest, ReportsAndLeavesNothingBehind)
         WritePage(output, WordList(), TagSettings{});
         FAIL() << "the output should have failed";
     } catch (const FileError &e) {
-        EXPECT_STREQ(e.reason().c_str(), GetParam().reason);
+        EXPECT_STREQ(ReasonName(e.reason()), GetParam().reason);
     }
     EXPECT_EQ(readBytes(dir / "existing.html"), "the user's earlier page");
     EXPECT_EQ(dir.countEntries(), entriesBefore) << "no file was created or left behind";
@@ -121,13 +123,13 @@ INSTANTIATE_TEST_SUITE_P(Files, WriteFailureTest,
                                                       [](const TempDir &d) {
                                                           return d / "no folder" / "page.html";
                                                       },
-                                                      reasons::kFolderNotFound},
+                                                      ReasonName(Reason::FolderNotFound)},
                                          WriteFailure{"FolderGiven",
                                                       [](const TempDir &d) {
                                                           fs::create_directory(d / "folder.html");
                                                           return d / "folder.html";
                                                       },
-                                                      reasons::kIsFolder}),
+                                                      ReasonName(Reason::IsFolder)}),
                          [](const testing::TestParamInfo<WriteFailure> &info) { return info.param.name; });
 
 TEST(WritePageFile, JapaneseNamesWrite)

@@ -8,6 +8,7 @@
 #include "ChildProcess.h"
 #include "Kept.h"
 #include "PrivateDisk.h"
+#include "ReasonNames.h"
 #include "SystemCallSeam.h"
 #include "TempDir.h"
 
@@ -92,7 +93,7 @@ TEST_P(FullDiskInPlaceTest, FailsBeforeTouchingTheEarlierPage)
         try {
             WritePage(page, WordList({entry}, nullptr), TagSettings{});
         } catch (const FileError &e) {
-            outcome = e.reason();
+            outcome = ReasonName(e.reason());
         }
         const std::string after = readBytes(page);
         return outcome + "|" +
@@ -106,11 +107,12 @@ TEST_P(FullDiskInPlaceTest, FailsBeforeTouchingTheEarlierPage)
     EXPECT_EQ(report, std::string(c.reason ? c.reason : "ok") + (c.reason ? "|earlier|1" : "|new|1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Disks, FullDiskInPlaceTest,
-                         testing::Values(FullDiskCase{"RoomReserved", true, 200000, reasons::kDiskFull},
-                                         FullDiskCase{"FreeSpaceChecked", false, 200000, reasons::kDiskFull},
-                                         FullDiskCase{"ShorterPageCutsTheEarlierOne", true, 8000, nullptr}),
-                         [](const testing::TestParamInfo<FullDiskCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Disks, FullDiskInPlaceTest,
+    testing::Values(FullDiskCase{"RoomReserved", true, 200000, ReasonName(Reason::DiskFull)},
+                    FullDiskCase{"FreeSpaceChecked", false, 200000, ReasonName(Reason::DiskFull)},
+                    FullDiskCase{"ShorterPageCutsTheEarlierOne", true, 8000, nullptr}),
+    [](const testing::TestParamInfo<FullDiskCase> &info) { return info.param.name; });
 
 // Ten users' writers on one page at once, each in place: the page that stays
 // is one of theirs, whole, never the start of one and the end of another.
@@ -200,7 +202,7 @@ TEST(PageLockedByAReader, GivesUpWithTheEarlierPageWhole)
     ::close(reader);
     if (reason.starts_with("skip: "))
         GTEST_SKIP() << reason.substr(6);
-    EXPECT_EQ(reason, reasons::kPageInUse);
+    EXPECT_EQ(reason, ReasonName(Reason::PageInUse));
     EXPECT_EQ(readBytes(page), "earlier page");
     EXPECT_EQ(namesIn(folder), 1u);
 }
@@ -268,9 +270,14 @@ constexpr uid_t kRoot = 0;
 INSTANTIATE_TEST_SUITE_P(
     Links, SharedFolderLinkTest,
     testing::Values(
-        LinkOwnerCase{"OthersLinkInSharedFolder", 01777, kRoot, {kNobody}, false, reasons::kUntrustedLink},
         LinkOwnerCase{
-            "OthersLinkFurtherAlongTheChain", 01777, kRoot, {kRoot, kNobody}, false, reasons::kUntrustedLink},
+            "OthersLinkInSharedFolder", 01777, kRoot, {kNobody}, false, ReasonName(Reason::UntrustedLink)},
+        LinkOwnerCase{"OthersLinkFurtherAlongTheChain",
+                      01777,
+                      kRoot,
+                      {kRoot, kNobody},
+                      false,
+                      ReasonName(Reason::UntrustedLink)},
         LinkOwnerCase{"OwnLinkInSharedFolder", 01777, kRoot, {kRoot}, false, nullptr},
         LinkOwnerCase{"FolderOwnersLink", 01777, kNobody, {kNobody}, false, nullptr},
         LinkOwnerCase{"OrdinaryUsersOwnLink", 01777, kRoot, {kNobody}, true, nullptr},

@@ -258,7 +258,7 @@ TEST_P(EndlessInputTest, StopsAtTheBound)
             ReadWordList(in, ReadOptions{.maxEntries = c.maxEntries});
             ADD_FAILURE() << "loaded";
         } catch (const FileError &e) {
-            EXPECT_EQ(e.reason(), reasons::kNoEndInSight);
+            EXPECT_EQ(e.reason(), Reason::NoEndInSight);
         }
     } else {
         const WordList list = ReadWordList(in, ReadOptions{.maxEntries = c.maxEntries});

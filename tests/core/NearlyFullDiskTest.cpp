@@ -10,6 +10,7 @@
 #include "ChildProcess.h"
 #include "Kept.h"
 #include "PrivateDisk.h"
+#include "ReasonNames.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -125,13 +126,14 @@ INSTANTIATE_TEST_SUITE_P(
         // that finds them: counting data blocks alone, the write stopped
         // part-way with the earlier page gone.
         NearlyFullCase{"Ext2CountsItsIndirectBlocks", "ext2", 2048, 4000, 206000, 197 * 1024,
-                       reasons::kDiskFull},
+                       ReasonName(Reason::DiskFull)},
         NearlyFullCase{"Ext2WritesWhatFits", "ext2", 2048, 4000, 100000, 200 * 1024, nullptr},
-        NearlyFullCase{"Ext4", "ext4", 8192, 4000, 400000, 256 * 1024, reasons::kDiskFull},
+        NearlyFullCase{"Ext4", "ext4", 8192, 4000, 400000, 256 * 1024, ReasonName(Reason::DiskFull)},
         // Over its own 4 MB the new page needs 4 MB more, which 2 MB free cannot give.
-        NearlyFullCase{"BtrfsCopiesOnWrite", "btrfs", 16384, 4000000, 4000000, 2000000, reasons::kDiskFull},
+        NearlyFullCase{"BtrfsCopiesOnWrite", "btrfs", 16384, 4000000, 4000000, 2000000,
+                       ReasonName(Reason::DiskFull)},
         NearlyFullCase{"BtrfsWritesWhatFits", "btrfs", 16384, 1000000, 1000000, 4000000, nullptr},
-        NearlyFullCase{"Tmpfs", "tmpfs", 1024, 4000, 400000, 256 * 1024, reasons::kDiskFull}),
+        NearlyFullCase{"Tmpfs", "tmpfs", 1024, 4000, 400000, 256 * 1024, ReasonName(Reason::DiskFull)}),
     [](const testing::TestParamInfo<NearlyFullCase> &info) { return info.param.name; });
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "ChildProcess.h"
 #include "Kept.h"
+#include "ReasonNames.h"
 #include "SystemCallSeam.h"
 #include "TempDir.h"
 
@@ -100,7 +101,7 @@ TEST_P(FileSizeLimitTest, RefusesBeforeTouchingTheEarlierPage)
         const rlimit limit{60000, 60000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     });
-    EXPECT_EQ(report, reasons::kTooLarge);
+    EXPECT_EQ(report, ReasonName(Reason::TooLarge));
     EXPECT_EQ(stateOf(page(), entry), "earlier");
     EXPECT_EQ(fs::file_size(page()), kEarlier.size());
     EXPECT_EQ(dir_.countEntries(), 1u);
@@ -152,15 +153,15 @@ TEST_P(ReservedRoomTest, GivesBackWhatWasReserved)
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, ReservedRoomTest,
-    testing::Values(RoomCase{"BlocksKeptBackForRootDoNotCount", {}, true, reasons::kDiskFull},
+    testing::Values(RoomCase{"BlocksKeptBackForRootDoNotCount", {}, true, ReasonName(Reason::DiskFull)},
                     RoomCase{"ReserveFailingPartWay",
                              {{.call = Call::Reserve, .error = ENOSPC, .reserveSome = 300000}},
                              false,
-                             reasons::kDiskFull},
+                             ReasonName(Reason::DiskFull)},
                     RoomCase{"WriteFailingAfterTheReserve",
                              {{.call = Call::Writev, .error = EIO}},
                              false,
-                             reasons::kWriteFailed}),
+                             ReasonName(Reason::WriteFailed)}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct OwnerCase {
@@ -252,11 +253,11 @@ INSTANTIATE_TEST_SUITE_P(
                     SharedCase{"HardLinkInStickyGroupFolder", 01775, 0, 0, true, nullptr, "new", "earlier"},
                     SharedCase{"HardLinkInPrivateFolder", 0755, 0, 0, true, nullptr, "new", "new"},
                     SharedCase{"OthersPageInStickyGroupFolder", 01775, kDaemon, kNobody, false,
-                               reasons::kOthersFileInGroupFolder, "earlier", ""},
+                               ReasonName(Reason::OthersFileInGroupFolder), "earlier", ""},
                     SharedCase{"OthersPageInGroupFolder", 0775, kDaemon, kNobody, false,
-                               reasons::kOthersFileInGroupFolder, "earlier", ""},
+                               ReasonName(Reason::OthersFileInGroupFolder), "earlier", ""},
                     SharedCase{"OthersPageInWorldWritableFolder", 0777, kDaemon, kNobody, false,
-                               reasons::kOthersFileInSharedFolder, "earlier", ""}),
+                               ReasonName(Reason::OthersFileInSharedFolder), "earlier", ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class LockedPageTest : public PageGuardTest, public testing::WithParamInterface<LimitCase> {};
@@ -274,7 +275,7 @@ TEST_P(LockedPageTest, WaitsThenRefuses)
     const Entry entry = bodyOf(1000);
     const std::string report = write(entry);
     ::close(reader);
-    EXPECT_EQ(report, reasons::kPageInUse);
+    EXPECT_EQ(report, ReasonName(Reason::PageInUse));
     EXPECT_EQ(stateOf(page(), entry), "earlier");
 }
 

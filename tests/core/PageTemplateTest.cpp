@@ -6,8 +6,10 @@
 #include "core/list/WordListReader.h"
 #include "core/page/PageWriter.h"
 
+#include "ReasonNames.h"
 #include "Sjis.h"
 #include "TempDir.h"
+#include "core/words/ReasonText.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +70,7 @@ std::string ReasonOf(const std::function<void()> &run)
     try {
         run();
     } catch (const FileError &failure) {
-        return failure.reason();
+        return ReasonName(failure.reason());
     }
     return "(nothing raised)";
 }
@@ -121,9 +123,9 @@ TEST_P(MarkerTest, PutsTheEntriesWhereTheMarkersSay)
 INSTANTIATE_TEST_SUITE_P(
     Markers, MarkerTest,
     testing::Values(MarkerCase{"NoMarker", "<html><body></body></html>\n", false, "",
-                               reasons::kTemplateWithoutEntries},
+                               ReasonName(Reason::TemplateWithoutEntries)},
                     MarkerCase{"EntriesTwice", "<!--quolma:entries--><hr>\n<!--quolma:entries-->", false, "",
-                               reasons::kTemplateEntriesTwice},
+                               ReasonName(Reason::TemplateEntriesTwice)},
                     MarkerCase{"EntriesOnlyKeepsTheTemplatesLineEnds",
                                "<html>\n<body>\r<!--quolma:entries--></body>\n</html>", false,
                                "<html>\n<body>\r{entries}</body>\n</html>"},
@@ -230,8 +232,9 @@ TEST(TemplateEncoding, ADeclarationDecidesUnlessTheUserChoseAnother)
               TextEncoding::ShiftJis);
     EXPECT_EQ(
         ReasonOf([&] { PageEncodingWithTemplate(sjisDeclared, TextEncoding::Utf8, TextEncoding::Utf8); }),
-        reasons::TemplateCharsetDiffers("Shift_JIS", "UTF-8"));
-    const std::string both = reasons::TemplateCharsetDiffers("Shift_JIS", "UTF-8");
+        ReasonName(Reason::TemplateCharsetDiffers));
+    const std::string both = ReasonText(Reason::TemplateCharsetDiffers,
+                                        {.charset = "Shift_JIS", .encoding = "UTF-8", .character = 0});
     EXPECT_NE(both.find("Shift_JIS"), std::string::npos);
     EXPECT_NE(both.find("UTF-8"), std::string::npos);
 
@@ -245,11 +248,15 @@ TEST(TemplateEncoding, RefusesACharacterThePageCannotHoldByName)
 {
     const TemplateText read =
         ReadTemplate("<p>\xE2\x9C\x93 \xE8\xBE\x9E\xE6\x9B\xB8</p><!--quolma:entries-->");
-    EXPECT_EQ(ReasonOf([&] { PageTemplate(read, TextEncoding::ShiftJis); }),
-              reasons::TemplateCharacterUnwritable(U'\u2713', "Shift_JIS"));
-    EXPECT_NE(
-        reasons::TemplateCharacterUnwritable(U'\u2713', "Shift_JIS").find("\xE2\x9C\x93\xE3\x80\x8D(U+2713)"),
-        std::string::npos);
+    try {
+        PageTemplate(read, TextEncoding::ShiftJis);
+        ADD_FAILURE() << "the template was taken";
+    } catch (const FileError &failure) {
+        EXPECT_EQ(failure.reason(), Reason::TemplateCharacterUnwritable);
+        EXPECT_EQ(failure.detail().character, U'\u2713');
+        EXPECT_EQ(failure.detail().encoding, "Shift_JIS");
+        EXPECT_NE(ReasonText(failure).find("\xE2\x9C\x93\xE3\x80\x8D(U+2713)"), std::string::npos);
+    }
 }
 
 // A UTF-8 template whose only characters beyond ASCII take two bytes reads
@@ -264,7 +271,7 @@ TEST(TemplateEncoding, TwoByteUtf8ThatDeclaresItselfIsUtf8)
 TEST(TemplateEncoding, RefusesADeclaredEncodingNoPageIsWrittenIn)
 {
     EXPECT_EQ(ReasonOf([] { ReadTemplate("<meta charset=\"EUC-JP\"><!--quolma:entries-->"); }),
-              reasons::TemplateCharsetUnknown("EUC-JP"));
+              ReasonName(Reason::TemplateCharsetUnknown));
 }
 
 struct CharsetCase {
@@ -312,17 +319,19 @@ class TemplateFileTest : public testing::Test {
 
 TEST_F(TemplateFileTest, RefusesWhatIsNoTemplateFile)
 {
-    EXPECT_EQ(ReasonOf([&] { ReadTemplateFile(dir / "missing.html"); }), reasons::kTemplateNotFound);
-    EXPECT_EQ(ReasonOf([&] { ReadTemplateFile(dir.path()); }), reasons::kTemplateNotAFile);
+    EXPECT_EQ(ReasonOf([&] { ReadTemplateFile(dir / "missing.html"); }),
+              ReasonName(Reason::TemplateNotFound));
+    EXPECT_EQ(ReasonOf([&] { ReadTemplateFile(dir.path()); }), ReasonName(Reason::TemplateNotAFile));
 
     const std::string marker(kEntriesMarker);
     writeBytes(dir / "largest.html", marker + std::string(kMostTemplateBytes - marker.size(), ' '));
     EXPECT_EQ(ReadTemplateFile(dir / "largest.html").bytes.size(), kMostTemplateBytes);
     writeBytes(dir / "large.html", marker + std::string(kMostTemplateBytes - marker.size() + 1, ' '));
-    EXPECT_EQ(ReasonOf([&] { ReadTemplateFile(dir / "large.html"); }), reasons::kTemplateTooLarge);
+    EXPECT_EQ(ReasonOf([&] { ReadTemplateFile(dir / "large.html"); }), ReasonName(Reason::TemplateTooLarge));
 
     writeBytes(dir / "plain.html", "<p>no place for the entries</p>");
-    EXPECT_EQ(ReasonOf([&] { ReadTemplateFile(dir / "plain.html"); }), reasons::kTemplateWithoutEntries);
+    EXPECT_EQ(ReasonOf([&] { ReadTemplateFile(dir / "plain.html"); }),
+              ReasonName(Reason::TemplateWithoutEntries));
 }
 
 #ifndef _WIN32
@@ -330,7 +339,7 @@ TEST_F(TemplateFileTest, RefusesWhatIsNoTemplateFile)
 TEST_F(TemplateFileTest, RefusesANamedPipeWithoutWaiting)
 {
     ASSERT_EQ(::mkfifo((dir / "pipe.html").c_str(), 0600), 0);
-    EXPECT_EQ(ReasonOf([&] { ReadTemplateFile(dir / "pipe.html"); }), reasons::kTemplateNotAFile);
+    EXPECT_EQ(ReasonOf([&] { ReadTemplateFile(dir / "pipe.html"); }), ReasonName(Reason::TemplateNotAFile));
 }
 #endif
 
@@ -340,12 +349,13 @@ TEST_F(TemplateFileTest, RefusesTheWordListAndThePageItself)
     const WordList list = ReadWordListFile(dir / "words.txt");
     const TemplateText wordList = ReadTemplateFile(dir / "words.txt");
     EXPECT_EQ(ReasonOf([&] { RefuseTemplateFile(wordList, list, dir / "page.html"); }),
-              reasons::kTemplateIsWordList);
+              ReasonName(Reason::TemplateIsWordList));
 
     writeBytes(dir / "page.html", "<!--quolma:entries-->");
     std::filesystem::create_symlink(dir / "page.html", dir / "link.html");
     const TemplateText page = ReadTemplateFile(dir / "link.html");
-    EXPECT_EQ(ReasonOf([&] { RefuseTemplateFile(page, list, dir / "page.html"); }), reasons::kTemplateIsPage);
+    EXPECT_EQ(ReasonOf([&] { RefuseTemplateFile(page, list, dir / "page.html"); }),
+              ReasonName(Reason::TemplateIsPage));
     EXPECT_EQ(ReasonOf([&] { RefuseTemplateFile(page, list, dir / "other.html"); }), "(nothing raised)");
 }
 

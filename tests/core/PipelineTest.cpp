@@ -67,7 +67,7 @@ TEST_P(RefuseWordListItselfTest, RefusesOnlyThePageThatIsTheList)
     } catch (const WordListItselfRefused &refusal) {
         EXPECT_TRUE(c.refused);
         EXPECT_EQ(refusal.file(), page);
-        EXPECT_EQ(refusal.reason(), reasons::kSameAsWordList);
+        EXPECT_EQ(refusal.reason(), Reason::SameAsWordList);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "ChildProcess.h"
 
+#include "ReasonNames.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ class ReadSourceTest : public testing::Test {
             load();
             return "loaded";
         } catch (const FileError &e) {
-            return e.reason();
+            return ReasonName(e.reason());
         }
     }
 
@@ -91,12 +92,12 @@ fs::path socketIn(const TempDir &dir)
 INSTANTIATE_TEST_SUITE_P(
     Sources, RefusedSourceTest,
     testing::Values(RefusedSource{"EndlessDevice", [](const TempDir &) { return fs::path("/dev/zero"); },
-                                  reasons::kNotAWordListFile},
+                                  ReasonName(Reason::NotAWordListFile)},
                     // Empty, but a device all the same: refused like the others.
                     RefusedSource{"EmptyDevice", [](const TempDir &) { return fs::path("/dev/null"); },
-                                  reasons::kNotAWordListFile},
-                    RefusedSource{"Socket", socketIn, reasons::kNotAWordListFile},
-                    RefusedSource{"PipeWithoutWriter", fifoIn, reasons::kPipeSilent}),
+                                  ReasonName(Reason::NotAWordListFile)},
+                    RefusedSource{"Socket", socketIn, ReasonName(Reason::NotAWordListFile)},
+                    RefusedSource{"PipeWithoutWriter", fifoIn, ReasonName(Reason::PipeSilent)}),
     [](const testing::TestParamInfo<RefusedSource> &info) { return info.param.name; });
 
 // Several blocks through a pipe, whose size nobody knows beforehand, load the
@@ -240,11 +241,11 @@ TEST_P(OutOfMemoryTest, SaysSo)
         try {
             GetParam().load(dir_);
         } catch (const FileError &e) {
-            reason = e.reason();
+            reason = ReasonName(e.reason());
         }
         return reason;
     });
-    EXPECT_EQ(report, reasons::kOutOfMemory);
+    EXPECT_EQ(report, ReasonName(Reason::OutOfMemory));
 #endif
 }
 

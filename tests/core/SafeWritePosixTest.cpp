@@ -4,6 +4,7 @@
 #include "core/page/PageWriter.h"
 
 #include "LoadedWords.h"
+#include "ReasonNames.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST_P(LinkTest, WritesWhereTheLinkLeadsAndKeepsIt)
         WritePage(name, words_, TagSettings{});
         EXPECT_EQ(c.reason, nullptr) << "the page was written";
     } catch (const FileError &e) {
-        EXPECT_STREQ(e.reason().c_str(), c.reason ? c.reason : "(no error)");
+        EXPECT_STREQ(ReasonName(e.reason()), c.reason ? c.reason : "(no error)");
         EXPECT_EQ(e.file(), name);
     }
     for (const char *link : c.links)
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkTest,
                                                       fs::create_symlink("missing/new.html", d / "link.html");
                                                       return d / "link.html";
                                                   },
-                                                  reasons::kFolderNotFound,
+                                                  ReasonName(Reason::FolderNotFound),
                                                   nullptr,
                                                   {"link.html"}},
                                          LinkCase{"Loop",
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkTest,
                                                       fs::create_symlink("a.html", d / "b.html");
                                                       return d / "a.html";
                                                   },
-                                                  reasons::kLinkLoop,
+                                                  ReasonName(Reason::LinkLoop),
                                                   nullptr,
                                                   {"a.html", "b.html"}},
                                          LinkCase{"LinkToItself",
@@ -127,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkTest,
                                                       fs::create_symlink("a.html", d / "a.html");
                                                       return d / "a.html";
                                                   },
-                                                  reasons::kLinkLoop,
+                                                  ReasonName(Reason::LinkLoop),
                                                   nullptr,
                                                   {"a.html"}},
                                          LinkCase{"LoopInTheFolder",
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Links, LinkTest,
                                                       fs::create_symlink("pages", d / "pages");
                                                       return d / "pages" / "page.html";
                                                   },
-                                                  reasons::kLinkLoop,
+                                                  ReasonName(Reason::LinkLoop),
                                                   nullptr,
                                                   {"pages"}}),
                          [](const testing::TestParamInfo<LinkCase> &info) { return info.param.name; });

@@ -6,6 +6,7 @@
 
 #include "ChildProcess.h"
 #include "LoadedWords.h"
+#include "ReasonNames.h"
 #include "SystemCallSeam.h"
 
 #include <gtest/gtest.h>
@@ -183,31 +184,62 @@ TEST_P(WriterFaultTest, ReportsAndLeavesAWholePage)
 INSTANTIATE_TEST_SUITE_P(
     Faults, WriterFaultTest,
     testing::Values(
-        FaultCase{"WriteError", true, {{Call::Writev, EIO}}, reasons::kWriteFailed, PageAfter::Earlier},
-        FaultCase{"WriteErrorLater", false, {{Call::Writev, EIO, 1}}, reasons::kWriteFailed, PageAfter::None},
-        FaultCase{"DiskFull", true, {{Call::Writev, ENOSPC}}, reasons::kDiskFull, PageAfter::Earlier},
-        FaultCase{"QuotaReached", true, {{Call::Writev, EDQUOT}}, reasons::kDiskFull, PageAfter::Earlier},
-        FaultCase{"FileTooLarge", false, {{Call::Writev, EFBIG}}, reasons::kTooLarge, PageAfter::None},
-        FaultCase{"SyncError", true, {{Call::SyncFile, EIO}}, reasons::kWriteFailed, PageAfter::Earlier},
         FaultCase{
-            "SyncErrorOnNewPage", false, {{Call::SyncFile, EIO}}, reasons::kWriteFailed, PageAfter::None},
-        FaultCase{"CloseError", true, {{Call::CloseFile, EIO}}, reasons::kWriteFailed, PageAfter::Earlier},
+            "WriteError", true, {{Call::Writev, EIO}}, ReasonName(Reason::WriteFailed), PageAfter::Earlier},
+        FaultCase{"WriteErrorLater",
+                  false,
+                  {{Call::Writev, EIO, 1}},
+                  ReasonName(Reason::WriteFailed),
+                  PageAfter::None},
         FaultCase{
-            "CloseErrorOnNewPage", false, {{Call::CloseFile, EIO}}, reasons::kWriteFailed, PageAfter::None},
-        FaultCase{"LinkDiskFull", false, {{Call::Link, ENOSPC}}, reasons::kDiskFull, PageAfter::None},
+            "DiskFull", true, {{Call::Writev, ENOSPC}}, ReasonName(Reason::DiskFull), PageAfter::Earlier},
         FaultCase{
-            "LinkDiskFullOverEarlier", true, {{Call::Link, ENOSPC}}, reasons::kDiskFull, PageAfter::Earlier},
-        FaultCase{"RenameError", true, {{Call::Rename, EIO}}, reasons::kWriteFailed, PageAfter::Earlier},
+            "QuotaReached", true, {{Call::Writev, EDQUOT}}, ReasonName(Reason::DiskFull), PageAfter::Earlier},
+        FaultCase{
+            "FileTooLarge", false, {{Call::Writev, EFBIG}}, ReasonName(Reason::TooLarge), PageAfter::None},
+        FaultCase{
+            "SyncError", true, {{Call::SyncFile, EIO}}, ReasonName(Reason::WriteFailed), PageAfter::Earlier},
+        FaultCase{"SyncErrorOnNewPage",
+                  false,
+                  {{Call::SyncFile, EIO}},
+                  ReasonName(Reason::WriteFailed),
+                  PageAfter::None},
+        FaultCase{"CloseError",
+                  true,
+                  {{Call::CloseFile, EIO}},
+                  ReasonName(Reason::WriteFailed),
+                  PageAfter::Earlier},
+        FaultCase{"CloseErrorOnNewPage",
+                  false,
+                  {{Call::CloseFile, EIO}},
+                  ReasonName(Reason::WriteFailed),
+                  PageAfter::None},
+        FaultCase{
+            "LinkDiskFull", false, {{Call::Link, ENOSPC}}, ReasonName(Reason::DiskFull), PageAfter::None},
+        FaultCase{"LinkDiskFullOverEarlier",
+                  true,
+                  {{Call::Link, ENOSPC}},
+                  ReasonName(Reason::DiskFull),
+                  PageAfter::Earlier},
+        FaultCase{
+            "RenameError", true, {{Call::Rename, EIO}}, ReasonName(Reason::WriteFailed), PageAfter::Earlier},
         FaultCase{"CreateOnReadOnlyDisk",
                   false,
                   {{Call::CreateUnnamed, EROFS}},
-                  reasons::kReadOnlyDisk,
+                  ReasonName(Reason::ReadOnlyDisk),
                   PageAfter::None},
-        FaultCase{
-            "CreateDiskFull", false, {{Call::CreateUnnamed, ENOSPC}}, reasons::kDiskFull, PageAfter::None},
+        FaultCase{"CreateDiskFull",
+                  false,
+                  {{Call::CreateUnnamed, ENOSPC}},
+                  ReasonName(Reason::DiskFull),
+                  PageAfter::None},
         // The replaced page is in place; whether the folder's change is on the
         // disk nobody can say, so the user hears of it.
-        FaultCase{"FolderSyncError", true, {{Call::SyncFolder, EIO}}, reasons::kWriteFailed, PageAfter::New},
+        FaultCase{"FolderSyncError",
+                  true,
+                  {{Call::SyncFolder, EIO}},
+                  ReasonName(Reason::WriteFailed),
+                  PageAfter::New},
         FaultCase{"FolderCannotBeSynced", true, {{Call::SyncFolder, EINVAL}}, nullptr, PageAfter::New},
         // Ways round that end in a whole page.
         FaultCase{"ShortWrites", false, {{.call = Call::Writev, .writeSome = 7}}, nullptr, PageAfter::New},
@@ -228,14 +260,14 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"FolderRefusesNewFileForNewPage",
                   false,
                   {{Call::CreateUnnamed, EACCES}},
-                  reasons::kNoAccess,
+                  ReasonName(Reason::NoAccess),
                   PageAfter::None},
         // Written in place, the page can only be as whole as the write was;
         // a full disk shows before a byte of it changes.
         FaultCase{"InPlaceNoRoom",
                   true,
                   {{Call::CreateUnnamed, EACCES}, {Call::Reserve, ENOSPC}},
-                  reasons::kDiskFull,
+                  ReasonName(Reason::DiskFull),
                   PageAfter::Earlier},
         FaultCase{"InPlaceRoomCannotBeReserved",
                   true,
@@ -245,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"InPlaceLockError",
                   true,
                   {{Call::CreateUnnamed, EACCES}, {Call::Lock, EIO}},
-                  reasons::kWriteFailed,
+                  ReasonName(Reason::WriteFailed),
                   PageAfter::Earlier},
         FaultCase{"InPlaceWithoutLocks",
                   true,
@@ -255,17 +287,17 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"InPlaceTruncateError",
                   true,
                   {{Call::CreateUnnamed, EACCES}, {Call::Truncate, EIO}},
-                  reasons::kWriteFailed,
+                  ReasonName(Reason::WriteFailed),
                   PageAfter::New},
         FaultCase{"InPlaceDiskFull",
                   true,
                   {{Call::CreateUnnamed, EACCES}, {Call::Writev, ENOSPC, 1}},
-                  reasons::kDiskFull,
+                  ReasonName(Reason::DiskFull),
                   PageAfter::Partial},
         FaultCase{"InPlaceSyncError",
                   true,
                   {{Call::Rename, EPERM}, {Call::SyncFile, EIO, 1}},
-                  reasons::kWriteFailed,
+                  ReasonName(Reason::WriteFailed),
                   PageAfter::New}),
     [](const testing::TestParamInfo<FaultCase> &info) { return info.param.name; });
 

@@ -71,7 +71,7 @@ TEST(SafeWriteWindows, PageLockedByAnotherProgramIsLeftWholeAndNamed)
         Write(page, "new page");
         FAIL() << "a locked page was written";
     } catch (const FileError &error) {
-        EXPECT_EQ(error.reason(), reasons::kFileInUse);
+        EXPECT_EQ(error.reason(), Reason::FileInUse);
         EXPECT_EQ(error.file(), page);
     }
     EXPECT_EQ(readBytes(page), "old page");

@@ -8,6 +8,7 @@
 
 #include "ChildProcess.h"
 #include "Kept.h"
+#include "ReasonNames.h"
 #include "SystemCallSeam.h"
 #include "TempDir.h"
 
@@ -133,13 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
                        fs::create_hard_link(f.elsewhere / "other.html", f.shared / "page.html");
                        return f.shared / "page.html";
                    },
-                   true, reasons::kSharedFileWithOtherNames, nullptr, "elsewhere/other.html"},
+                   true, ReasonName(Reason::SharedFileWithOtherNames), nullptr, "elsewhere/other.html"},
         SharedCase{"OthersLinkToAFolderOnTheWay",
                    [](const Folders &f) {
                        makeLink(f.elsewhere, f.shared / "dir", kNobody);
                        return f.shared / "dir" / "page.html";
                    },
-                   false, reasons::kUntrustedLink, nullptr, nullptr},
+                   false, ReasonName(Reason::UntrustedLink), nullptr, nullptr},
         SharedCase{"OthersLinkFurtherOnTheWay",
                    [](const Folders &f) {
                        fs::create_directory(f.elsewhere / "pages");
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                        makeLink(f.elsewhere, f.shared / "hop", kNobody);
                        return f.elsewhere / "pages" / "next" / "page.html";
                    },
-                   false, reasons::kUntrustedLink, nullptr, nullptr},
+                   false, ReasonName(Reason::UntrustedLink), nullptr, nullptr},
         SharedCase{"OwnLinkToAFolderOnTheWay",
                    [](const Folders &f) {
                        makeLink(f.elsewhere, f.shared / "dir", kRoot);
@@ -159,13 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
                        makeFile(f.shared / "priv.html", kVictim, kDaemon, 0666);
                        return f.shared / "priv.html";
                    },
-                   true, reasons::kOthersFileInSharedFolder, nullptr, "sticky/priv.html"},
+                   true, ReasonName(Reason::OthersFileInSharedFolder), nullptr, "sticky/priv.html"},
         SharedCase{"OthersFileTakesNoPageFromRootEither",
                    [](const Folders &f) {
                        makeFile(f.shared / "priv.html", kVictim, kNobody, 0666);
                        return f.shared / "priv.html";
                    },
-                   false, reasons::kOthersFileInSharedFolder, nullptr, "sticky/priv.html"},
+                   false, ReasonName(Reason::OthersFileInSharedFolder), nullptr, "sticky/priv.html"},
         SharedCase{"FolderOwnersFileIsWrittenInPlace",
                    [](const Folders &f) {
                        makeFile(f.shared / "page.html", kVictim, kRoot, 0666);
@@ -201,7 +202,7 @@ TEST(PageSwappedForLink, IsNotFollowedAndSaysSo)
         WritePage(page, WordList({entry}, nullptr), TagSettings{});
         return std::string("ok");
     });
-    EXPECT_EQ(report, reasons::kReplacedByLink);
+    EXPECT_EQ(report, ReasonName(Reason::ReplacedByLink));
     EXPECT_EQ(readBytes(victim), kVictim);
     EXPECT_TRUE(fs::is_symlink(page));
 }

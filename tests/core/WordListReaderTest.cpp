@@ -275,7 +275,7 @@ TEST(Reader, ReadErrorReachesTheCaller)
         ReadWordList(in, 4);
         FAIL() << "a read error must reach the caller";
     } catch (const FileError &e) {
-        EXPECT_EQ(e.reason(), reasons::kReadFailed);
+        EXPECT_EQ(e.reason(), Reason::ReadFailed);
     }
 }
 

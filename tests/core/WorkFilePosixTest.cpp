@@ -9,6 +9,7 @@
 
 #include "ChildProcess.h"
 #include "LoadedWords.h"
+#include "ReasonNames.h"
 #include "SystemCallSeam.h"
 
 #include <gtest/gtest.h>
@@ -141,14 +142,14 @@ TEST_F(WorkFileTest, LockTakenByAnotherIsWaitedForAsLongAsAPages)
         try {
             WritePage(page(), words_, TagSettings{});
         } catch (const FileError &e) {
-            outcome = e.reason();
+            outcome = ReasonName(e.reason());
         }
         for (const std::string &line : seam::log())
             if (line.starts_with("create named"))
                 outcome += "|" + line;
         return outcome;
     });
-    EXPECT_EQ(report, std::string(reasons::kWorkFileInUse) + "|create named 0600");
+    EXPECT_EQ(report, std::string(ReasonName(Reason::WorkFileInUse)) + "|create named 0600");
     EXPECT_FALSE(fs::exists(page()));
     EXPECT_EQ(workFiles(dir_.path()), std::vector<std::string>{});
 }

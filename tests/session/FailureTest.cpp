@@ -39,7 +39,7 @@ class FailureTest : public QObject {
         Failure failure;
         const QString row = QString::fromUtf8(QTest::currentDataTag());
         if (row == u"a file")
-            failure = Failure::From(FileError(reasons::kFileNotFound, u8"/tmp/辞書/a.txt",
+            failure = Failure::From(FileError(Reason::FileNotFound, u8"/tmp/辞書/a.txt",
                                               std::make_error_code(std::errc::no_such_file_or_directory)));
         else if (row == u"out of memory")
             failure = Failure::From(std::bad_alloc());
@@ -54,7 +54,7 @@ class FailureTest : public QObject {
         if (row == u"a file")
             QCOMPARE(failure.code, std::make_error_code(std::errc::no_such_file_or_directory));
         if (row == u"out of memory") // one shape, whether the reader or the writer ran short
-            QCOMPARE(failure.reason, std::string(reasons::kOutOfMemory));
+            QVERIFY(failure.reason == Reason::OutOfMemory);
         if (failure.kind == Failure::Kind::UnwritableTag) {
             QVERIFY(failure.tag == PageTag::HeadwordOpen);
             QCOMPARE(failure.character, u"♫"_s);

@@ -89,20 +89,18 @@ class WordListSessionTest : public QObject {
         QTest::addColumn<QString>("page");     // written after a.txt, or empty for none
         QTest::addColumn<QString>("tag");      // the headword tag for the write
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("missing word list")
-            << u"missing.txt"_s << QString() << u"【"_s << int(Failure::Kind::File)
-            << QString::fromUtf8(reasons::kFileNotFound);
-        QTest::newRow("folder as word list") << u"."_s << QString() << u"【"_s << int(Failure::Kind::File)
-                                             << QString::fromUtf8(reasons::kIsFolder);
+        QTest::addColumn<int>("reason"); // the failure's Reason, or -1 for one that names no file
+        QTest::newRow("missing word list") << u"missing.txt"_s << QString() << u"【"_s
+                                           << int(Failure::Kind::File) << int(Reason::FileNotFound);
+        QTest::newRow("folder as word list")
+            << u"."_s << QString() << u"【"_s << int(Failure::Kind::File) << int(Reason::IsFolder);
         QTest::newRow("page is the word list")
             << QString() << u"a.txt"_s << u"【"_s << int(Failure::Kind::SameAsWordList)
-            << QString::fromUtf8(reasons::kSameAsWordList);
-        QTest::newRow("page in a missing folder")
-            << QString() << u"none/page.html"_s << u"【"_s << int(Failure::Kind::File)
-            << QString::fromUtf8(reasons::kFolderNotFound);
+            << int(Reason::SameAsWordList);
+        QTest::newRow("page in a missing folder") << QString() << u"none/page.html"_s << u"【"_s
+                                                  << int(Failure::Kind::File) << int(Reason::FolderNotFound);
         QTest::newRow("tag Shift_JIS cannot hold")
-            << QString() << u"page.html"_s << u"♫"_s << int(Failure::Kind::UnwritableTag) << QString();
+            << QString() << u"page.html"_s << u"♫"_s << int(Failure::Kind::UnwritableTag) << -1;
     }
     void aFailedCommandChangesNothing()
     {
@@ -110,7 +108,7 @@ class WordListSessionTest : public QObject {
         QFETCH(QString, page);
         QFETCH(QString, tag);
         QFETCH(int, kind);
-        QFETCH(QString, reason);
+        QFETCH(int, reason);
         TwoLists t;
         QVERIFY(t.session.load(t.a).ok());
         t.session.writePage(t.pageA);
@@ -130,7 +128,9 @@ class WordListSessionTest : public QObject {
 
         QVERIFY(failure);
         QCOMPARE(int(failure->kind), kind);
-        QCOMPARE(QString::fromUtf8(failure->reason), reason);
+        const bool namesAFile =
+            failure->kind == Failure::Kind::File || failure->kind == Failure::Kind::SameAsWordList;
+        QCOMPARE(namesAFile ? int(failure->reason) : -1, reason);
         if (failure->kind == Failure::Kind::UnwritableTag) {
             QVERIFY(failure->tag == PageTag::HeadwordOpen);
             QCOMPARE(failure->character, u"♫"_s);

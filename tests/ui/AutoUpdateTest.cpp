@@ -4,6 +4,7 @@
 #include "WindowControls.h"
 
 #include "core/FileError.h"
+#include "core/words/ReasonText.h"
 #include "ui/HeadwordListWindow.h"
 #include "ui/PreviewWindow.h"
 
@@ -120,9 +121,9 @@ class AutoUpdateTest : public QObject {
         QTest::addColumn<QString>("breakage");
         QTest::addColumn<QString>("message");
         QTest::newRow("word list removed")
-            << u"removed"_s << QString::fromUtf8(reasons::kFileNotFound) + u": words.txt"_s;
+            << u"removed"_s << QString::fromUtf8(ReasonText(Reason::FileNotFound)) + u": words.txt"_s;
         QTest::newRow("page made a folder")
-            << u"page"_s << QString::fromUtf8(reasons::kIsFolder) + u": page.html"_s;
+            << u"page"_s << QString::fromUtf8(ReasonText(Reason::IsFolder)) + u": page.html"_s;
         QTest::newRow("tag Shift_JIS cannot hold")
             << u"tag"_s
             << u"読みのタグに Shift_JIS で書けない文字「☃」(U+2603) があります。 "

@@ -3,6 +3,7 @@
 #include "WordListFile.h"
 
 #include "core/FileError.h"
+#include "core/words/ReasonText.h"
 #include "text/SjisText.h"
 #include "ui/AboutWindow.h"
 #include "ui/HeadwordListWindow.h"
@@ -469,7 +470,8 @@ class MainWindowTest : public QObject {
         const DialogCatcher::MessageBox box = dialogs.messageBoxes.first();
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.title, ApplicationTitle());
-        QVERIFY2(box.text.startsWith(QString::fromUtf8(reasons::kSameAsWordList)), qPrintable(box.text));
+        QVERIFY2(box.text.startsWith(QString::fromUtf8(ReasonText(Reason::SameAsWordList))),
+                 qPrintable(box.text));
         QVERIFY2(box.text.contains(QFileInfo(pageName).fileName()), qPrintable(box.text));
         QVERIFY(!MainWindowControls(form).openInBrowser->isEnabled());
     }

@@ -4,6 +4,7 @@
 #include "WindowControls.h"
 
 #include "core/FileError.h"
+#include "core/words/ReasonText.h"
 #include "ui/HeadwordListWindow.h"
 #include "ui/PreviewWindow.h"
 
@@ -77,8 +78,8 @@ class ReloadAndOverwriteTest : public QObject {
     {
         QTest::addColumn<bool>("madeAFolder");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("word list removed") << false << QString::fromUtf8(reasons::kFileNotFound);
-        QTest::newRow("word list made a folder") << true << QString::fromUtf8(reasons::kIsFolder);
+        QTest::newRow("word list removed") << false << QString::fromUtf8(ReasonText(Reason::FileNotFound));
+        QTest::newRow("word list made a folder") << true << QString::fromUtf8(ReasonText(Reason::IsFolder));
     }
     void failedReloadKeepsEverything()
     {
@@ -146,7 +147,7 @@ class ReloadAndOverwriteTest : public QObject {
         QTest::addColumn<QString>("boxStart");
         QTest::newRow("page made a folder") << u"folder"_s << QString() << QString();
         QTest::newRow("page now a link to the word list")
-            << u"link"_s << QString() << QString::fromUtf8(reasons::kSameAsWordList);
+            << u"link"_s << QString() << QString::fromUtf8(ReasonText(Reason::SameAsWordList));
         QTest::newRow("tag Shift_JIS cannot hold") << u"tag"_s << u"ｴﾗｰ"_s << u"見出し語のタグに"_s;
     }
     void failedOverwriteShowsItsBox()
