@@ -90,10 +90,9 @@ std::string_view ConvertedEntries::convert(std::string_view field, std::string &
     // Both encodings write ASCII as it stands: most tags and many bodies are that.
     if (IsAscii(field))
         return field;
-    EncodedText converted = EncodeUtf8As(ListBytesToUtf8(field, list_.bytesEncoding()), encoding_);
-    if (!converted.ok())
-        throw UnwritableCharacter(converted.unencodable);
-    buffer = std::move(converted.bytes);
+    if (const std::optional<char32_t> refused =
+            ConvertListBytes(field, list_.bytesEncoding(), encoding_, buffer))
+        throw UnwritableCharacter(*refused);
     return buffer;
 }
 
