@@ -87,7 +87,7 @@ ConvertedEntries::ConvertedEntries(const WordList &list, TextEncoding encoding)
 
 std::string_view ConvertedEntries::convert(std::string_view field, std::string &buffer)
 {
-    // Both encodings write ASCII as it stands: most tags and many bodies are that.
+    // Both encodings write ASCII as it stands, and many fields are nothing else.
     if (IsAscii(field))
         return field;
     if (const std::optional<char32_t> refused =
