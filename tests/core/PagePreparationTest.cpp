@@ -1,6 +1,7 @@
 // The tags and the list turned into the page's encoding before the page is
 // written, for both programs.
 #include "core/pipeline/PagePreparation.h"
+#include "core/FileError.h"
 #include "core/list/WordListReader.h"
 #include "core/page/PageWriter.h"
 #include "core/page/TagSettings.h"
@@ -291,5 +292,21 @@ TEST_P(RefusedPageTest, RefusesAnUnwritableCharacterBeforeAnythingGoesOut)
 
 INSTANTIATE_TEST_SUITE_P(Outputs, RefusedPageTest, testing::Values(Output::File, Output::Stream),
                          [](const auto &info) { return info.param == Output::File ? "File" : "Stream"; });
+
+// A template and a list that both hold a character the page cannot: the
+// list's is named, as it always was, though its entries are no longer
+// converted before the template is.
+TEST(PreparePage, NamesTheListsCharacterBeforeTheTemplates)
+{
+    const ScratchFolder scratch;
+    const fs::path frame = scratch.path() / "frame.html";
+    std::ofstream(frame, std::ios::binary) << "<p>\xE2\x9C\x93</p><!--quolma:entries-->";
+    PageChoices choices;
+    choices.pageEncoding = TextEncoding::ShiftJis;
+    choices.pageTemplate = frame;
+    EXPECT_THROW(PreparePage(LoadAll("*\xE3\x82\x88#\xF0\xA0\xAE\xB7\r\n", EncodingChoice::Utf8), choices),
+                 UnwritableCharacter);
+    EXPECT_THROW(PreparePage(LoadAll("*\xE3\x82\x88\r\n", EncodingChoice::Utf8), choices), FileError);
+}
 
 } // namespace
