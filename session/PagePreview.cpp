@@ -36,6 +36,8 @@ PagePreview PreviewPage(const WordList &list, const PageChoices &choices, std::s
         shortened ? std::optional<WordList>(FirstEntries(list, mostEntries)) : std::nullopt;
     const WordList &shown = first ? *first : list;
     const PreparedPage page = PreparePage(shown, choices);
-    return {PageHtml(page.list(), page.tags, page.withTemplate({.kanaIndex = choices.kanaIndex})),
-            page.list().bytesEncoding(), shown.size(), list.size()};
+    // A few entries: converted whole, as the preview shows them at once.
+    const WordList inPage = ConvertWordList(shown, page.encoding);
+    return {PageHtml(inPage, page.tags, page.withTemplate({.kanaIndex = choices.kanaIndex})), page.encoding,
+            shown.size(), list.size()};
 }

@@ -4,11 +4,11 @@
 #include "core/encoding/ShiftJisCodes.h"
 
 #include <cstdio>
+#include <utility>
 
-std::string ShiftJisToUtf8(std::string_view bytes)
+namespace {
+void AppendShiftJisAsUtf8(std::string_view bytes, std::string &text)
 {
-    std::string text;
-    text.reserve(bytes.size() * 3 / 2);
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         const auto lead = static_cast<unsigned char>(bytes[pos]);
@@ -26,6 +26,34 @@ std::string ShiftJisToUtf8(std::string_view bytes)
         AppendUtf8(text, character != 0 || code == 0 ? character : char32_t{0xFFFD});
         pos += length;
     }
+}
+
+// Appends UTF-8 text as Shift_JIS; a byte that is not UTF-8 stands for
+// U+FFFD. Returns the first character Shift_JIS cannot hold, having appended
+// only part of the text, or nothing.
+std::optional<char32_t> AppendUtf8AsShiftJis(std::string_view utf8, std::string &out)
+{
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const std::size_t length = Utf8CharacterLength(utf8.substr(pos));
+        const char32_t character = length == 0 ? char32_t{0xFFFD} : Utf8CodePoint(utf8, pos, length);
+        const unsigned code = ShiftJisCodeOf(character);
+        if (code == 0 && character != 0)
+            return character;
+        if (code > 0xFF)
+            out += static_cast<char>(code >> 8);
+        out += static_cast<char>(code & 0xFF);
+        pos += length == 0 ? 1 : length;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+std::string ShiftJisToUtf8(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size() * 3 / 2);
+    AppendShiftJisAsUtf8(bytes, text);
     return text;
 }
 
@@ -57,24 +85,30 @@ EncodedText EncodeUtf8As(std::string_view utf8, TextEncoding encoding)
         return result;
     }
     result.bytes.reserve(utf8.size());
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        const std::size_t length = Utf8CharacterLength(utf8.substr(pos));
-        // Text typed by a person is UTF-8; a byte that is not stands for no character.
-        const char32_t character = length == 0 ? char32_t{0xFFFD} : Utf8CodePoint(utf8, pos, length);
-        const unsigned code = ShiftJisCodeOf(character);
-        if (code == 0 && character != 0) {
-            result.bytes.clear();
-            result.unencodable = character;
-            result.refused = true;
-            return result;
-        }
-        if (code > 0xFF)
-            result.bytes += static_cast<char>(code >> 8);
-        result.bytes += static_cast<char>(code & 0xFF);
-        pos += length == 0 ? 1 : length;
+    // Text typed by a person is UTF-8; a byte that is not stands for no character.
+    if (const std::optional<char32_t> refused = AppendUtf8AsShiftJis(utf8, result.bytes)) {
+        result.bytes.clear();
+        result.unencodable = *refused;
+        result.refused = true;
     }
     return result;
+}
+
+std::optional<char32_t> ConvertListBytes(std::string_view bytes, TextEncoding from, TextEncoding to,
+                                         std::string &out)
+{
+    out.clear();
+    if (from == to) {
+        EncodedText same = EncodeUtf8As(ListBytesToUtf8(bytes, from), to);
+        out = std::move(same.bytes);
+        return same.ok() ? std::nullopt : std::optional<char32_t>(same.unencodable);
+    }
+    if (from == TextEncoding::ShiftJis) {
+        AppendShiftJisAsUtf8(bytes, out);
+        return std::nullopt;
+    }
+    // From UTF-8: a byte that starts no character is U+FFFD, as ListBytesToUtf8 reads it.
+    return AppendUtf8AsShiftJis(bytes, out);
 }
 
 std::string CodePointName(char32_t character)

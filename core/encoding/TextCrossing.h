@@ -2,6 +2,7 @@
 
 #include "core/encoding/TextEncoding.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,13 @@ struct EncodedText {
     bool ok() const { return !refused; }
 };
 EncodedText EncodeUtf8As(std::string_view utf8, TextEncoding encoding);
+
+// Bytes of a list in `from` as bytes in `to`, the same as EncodeUtf8As of
+// ListBytesToUtf8, into `out`, which keeps its room: for converting many
+// fields one after another without allocating. Returns the first character
+// `to` cannot hold (`out` then holds part of the text), or nothing.
+std::optional<char32_t> ConvertListBytes(std::string_view bytes, TextEncoding from, TextEncoding to,
+                                         std::string &out);
 
 // "U+2603": the code point as the messages show it, at least four digits.
 std::string CodePointName(char32_t character);

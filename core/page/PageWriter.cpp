@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -69,7 +70,8 @@ void EmitIndexLine(Out &out, const Entries &entries, TextEncoding encoding)
 {
     HeadingCount headings;
     bool first = true;
-    for (const Entry &entry : entries) {
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const Entry entry = entries[k];
         const KanaRow row = KanaRowOfEntry(entry, encoding);
         const std::optional<std::size_t> nth = headings.next(row);
         if (!nth)
@@ -104,6 +106,16 @@ template <typename Out> void EmitHeading(Out &out, KanaRow row, std::size_t nth,
     out(kNewLine);
 }
 
+// Entries made one at a time (EntrySource): each lasts until the next is
+// asked for, so none is asked for ahead.
+struct MadeEntries {
+    EntrySource &source;
+
+    std::size_t size() const { return source.size(); }
+    Entry operator[](std::size_t k) const { return source.entry(k); }
+};
+template <typename Entries> constexpr bool kEntriesLast = !std::is_same_v<Entries, MadeEntries>;
+
 // In sorted order an entry's bytes lie anywhere in the word list: asking for
 // those of an entry a few places ahead means copying them seldom waits.
 constexpr std::size_t kPrefetchAhead = 16;
@@ -133,8 +145,9 @@ void EmitEntries(Out &out, const Entries &entries, const TagSettings &tags, Text
     HeadingCount headings;
     for (std::size_t k = 0; k < entries.size(); ++k) {
         const Entry entry = entries[k];
-        if (ReadsBytes && k + kPrefetchAhead < entries.size())
-            Prefetch(entries[k + kPrefetchAhead]);
+        if constexpr (ReadsBytes && kEntriesLast<Entries>)
+            if (k + kPrefetchAhead < entries.size())
+                Prefetch(entries[k + kPrefetchAhead]);
         if (options.kanaIndex) {
             const KanaRow row = KanaRowOfEntry(entry, encoding);
             if (const std::optional<std::size_t> nth = headings.next(row))
@@ -299,7 +312,9 @@ inline void CopyShort(char *to, const char *from, std::size_t size) noexcept
 // chunk of at most kChunkBytes, so that a page of a million short entries goes
 // in a few hundred parts rather than millions of pieces, in bounded memory.
 // `full(pieces)` is called whenever the chunk or the list of pieces fills and,
-// at the end, once more; the chunk is then used again.
+// at the end, once more; the chunk is then used again. For pieces that last
+// only until `add` returns (entries made one at a time), a large piece goes
+// out at once, as a part of its own after what came before it.
 class PieceGatherer {
   public:
     static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
@@ -307,11 +322,17 @@ class PieceGatherer {
     static constexpr std::size_t kMostPieces = 1024;
 
     // Room for the whole chunk up front: the views into it must never move.
-    PieceGatherer() : chunk_(std::make_unique_for_overwrite<char[]>(kChunkBytes)) {}
+    explicit PieceGatherer(bool piecesLast = true)
+        : chunk_(std::make_unique_for_overwrite<char[]>(kChunkBytes)), piecesLast_(piecesLast)
+    {
+    }
 
     template <typename Full> void add(std::string_view piece, Full &&full)
     {
-        if (piece.size() >= kLargePiece) {
+        if (piece.size() >= kLargePiece && !piecesLast_) {
+            flush(full);
+            full(std::span<const std::string_view>(&piece, 1));
+        } else if (piece.size() >= kLargePiece) {
             endRun();
             pieces_.push_back(piece);
             if (pieces_.size() >= kMostPieces)
@@ -343,6 +364,7 @@ class PieceGatherer {
     }
 
     std::unique_ptr<char[]> chunk_;
+    bool piecesLast_;
     std::size_t used_ = 0;
     std::size_t runStart_ = 0;
     std::vector<std::string_view> pieces_;
@@ -378,6 +400,38 @@ void SendPage(const WordList &list, const TagSettings &tags, const PageOptions &
     EmitPage([&](std::string_view piece) { gatherer.add(piece, send); }, list.entries(), tags,
              list.bytesEncoding(), options);
     gatherer.flush(send);
+}
+
+namespace {
+// Sends the page of made entries; no part keeps a view into an entry.
+void SendMadeEntries(EntrySource &entries, const TagSettings &tags, TextEncoding encoding,
+                     const PageOptions &options, const PartSink &send)
+{
+    PieceGatherer gatherer(false);
+    EmitPage([&](std::string_view piece) { gatherer.add(piece, send); }, MadeEntries{entries}, tags, encoding,
+             options);
+    gatherer.flush(send);
+}
+} // namespace
+
+void SendPage(EntrySource &entries, const TagSettings &tags, TextEncoding encoding,
+              const PageOptions &options, const std::function<void(std::span<const std::string_view>)> &send)
+{
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        entries.entry(k);
+    SendMadeEntries(entries, tags, encoding, options, send);
+}
+
+void WritePage(const std::filesystem::path &fileName, EntrySource &entries, const TagSettings &tags,
+               TextEncoding encoding, const PageOptions &options)
+{
+    // Measuring makes every entry, so one that raises does so before the file is touched.
+    std::uint64_t size = 0;
+    EmitPage<false>([&size](std::string_view piece) { size += piece.size(); }, MadeEntries{entries}, tags,
+                    encoding, options);
+    WriteFileSafely(fileName, {size, [&](const PartSink &sink) {
+                                   SendMadeEntries(entries, tags, encoding, options, sink);
+                               }});
 }
 
 void WritePage(const std::filesystem::path &fileName, const WordList &list, const TagSettings &tags,

@@ -45,6 +45,26 @@ std::vector<std::string_view> PagePieces(const WordList &list, const TagSettings
 void SendPage(const WordList &list, const TagSettings &tags, const PageOptions &options,
               const std::function<void(std::span<const std::string_view>)> &send);
 
+// Entries made one at a time, in page order, for a page whose entries are not
+// held in its encoding: they are converted as the page goes out. An entry
+// lasts only until the next is asked for, so memory stays that of one entry.
+// Making an entry may raise (a character the page cannot hold).
+class EntrySource {
+  public:
+    virtual ~EntrySource() = default;
+    virtual std::size_t size() const = 0;
+    virtual Entry entry(std::size_t k) = 0;
+};
+
+// SendPage and WritePage for entries made one at a time, in `encoding` (the
+// tags' and the template's). Every entry is made once before the first part
+// goes out, so that one that raises is raised with nothing sent or written.
+// No part holds a view into an entry past `send`'s return.
+void SendPage(EntrySource &entries, const TagSettings &tags, TextEncoding encoding,
+              const PageOptions &options, const std::function<void(std::span<const std::string_view>)> &send);
+void WritePage(const std::filesystem::path &fileName, EntrySource &entries, const TagSettings &tags,
+               TextEncoding encoding, const PageOptions &options = {});
+
 // Writes the page for `list` (with tags in the encoding of its bytes) to `fileName`. The file is replaced
 // only once the whole page is written; on failure FileError is raised and an existing file of that name
 // stays as it was.

@@ -1,11 +1,13 @@
 #include "core/pipeline/PagePreparation.h"
 
+#include "core/FileError.h"
 #include "core/encoding/TextCrossing.h"
 #include "core/words/Wording.h"
 
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 UnwritableTag::UnwritableTag(PageTag tag, char32_t character)
@@ -68,6 +70,59 @@ WordList ConvertWordList(const WordList &list, TextEncoding encoding)
                     {list.notices().begin(), list.notices().end()}, encoding);
 }
 
+namespace {
+bool IsAscii(std::string_view bytes)
+{
+    for (char byte : bytes)
+        if (static_cast<unsigned char>(byte) >= 0x80)
+            return false;
+    return true;
+}
+} // namespace
+
+ConvertedEntries::ConvertedEntries(const WordList &list, TextEncoding encoding)
+    : list_(list), encoding_(encoding)
+{
+}
+
+std::string_view ConvertedEntries::convert(std::string_view field, std::string &buffer)
+{
+    // Both encodings write ASCII as it stands, and many fields are nothing else.
+    if (IsAscii(field))
+        return field;
+    if (const std::optional<char32_t> refused =
+            ConvertListBytes(field, list_.bytesEncoding(), encoding_, buffer))
+        throw UnwritableCharacter(*refused);
+    return buffer;
+}
+
+Entry ConvertedEntries::entry(std::size_t k)
+{
+    const Entry e = list_.entry(k);
+    return {convert(e.reading, buffers_[0]),
+            {},
+            convert(e.headword, buffers_[1]),
+            convert(e.partOfSpeech, buffers_[2]),
+            convert(e.body, buffers_[3])};
+}
+
+std::size_t ConvertedEntries::heldBytes() const
+{
+    std::size_t held = 0;
+    for (const std::string &buffer : buffers_)
+        held += buffer.capacity();
+    return held;
+}
+
+void CheckConvertible(const WordList &list, TextEncoding encoding)
+{
+    if (list.bytesEncoding() == encoding)
+        return;
+    ConvertedEntries entries(list, encoding);
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        entries.entry(k);
+}
+
 PreparedPage PreparePage(const WordList &list, const PageChoices &choices, const std::filesystem::path &page)
 {
     std::optional<TemplateText> pageTemplate;
@@ -78,12 +133,15 @@ PreparedPage PreparePage(const WordList &list, const PageChoices &choices, const
     const TextEncoding encoding =
         pageTemplate ? PageEncodingWithTemplate(*pageTemplate, choices.pageEncoding, list.bytesEncoding())
                      : PageEncodingFor(list, choices.pageEncoding);
-    PreparedPage prepared{&list, std::nullopt, EncodeTags(choices.tags, choices.omitReadings, encoding),
+    PreparedPage prepared{&list, encoding, EncodeTags(choices.tags, choices.omitReadings, encoding),
                           std::nullopt};
-    // A long list's copy would cost as much as its sort.
-    if (encoding != list.bytesEncoding())
-        prepared.converted = ConvertWordList(list, encoding);
-    if (pageTemplate)
-        prepared.frame.emplace(*pageTemplate, encoding);
+    if (pageTemplate) {
+        try {
+            prepared.frame.emplace(*pageTemplate, encoding);
+        } catch (const FileError &) {
+            CheckConvertible(list, encoding); // the list's character is named first, as it always was
+            throw;
+        }
+    }
     return prepared;
 }

@@ -7,8 +7,11 @@
 #include "core/page/PageWriter.h"
 #include "core/page/TagSettings.h"
 
+#include <array>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 // A tag holding a character the page's encoding cannot hold. what() is the
 // message for the user, in UTF-8.
@@ -50,15 +53,43 @@ TagSettings EncodeTags(const PageTags &tags, bool omitReadings, TextEncoding enc
 // cannot hold; the list is unchanged when it is in `encoding` already.
 WordList ConvertWordList(const WordList &list, TextEncoding encoding);
 
-// A word list made ready to be written: its entries and tags in the page's
-// encoding. It views the list it was made from, unless it had to convert it.
+// The entries of `list` in `encoding`, converted one at a time into buffers
+// used again as the page goes out, so that a page in another encoding than
+// its list's costs the memory of one entry, not of a converted copy of the
+// list. Raises UnwritableCharacter as ConvertWordList does. The page shows no
+// sort key, so none is carried over.
+class ConvertedEntries final : public EntrySource {
+  public:
+    ConvertedEntries(const WordList &list, TextEncoding encoding);
+
+    std::size_t size() const override { return list_.size(); }
+    Entry entry(std::size_t k) override;
+
+    // The bytes its buffers hold room for: those of the longest entry so far.
+    std::size_t heldBytes() const;
+
+  private:
+    std::string_view convert(std::string_view field, std::string &buffer);
+
+    const WordList &list_;
+    TextEncoding encoding_;
+    std::array<std::string, 4> buffers_;
+};
+
+// Makes every entry once: raises UnwritableCharacter for the first character
+// `encoding` cannot hold, in the list's order, and keeps nothing.
+void CheckConvertible(const WordList &list, TextEncoding encoding);
+
+// A word list made ready to be written: its tags in the page's encoding, and
+// the encoding its entries are to be converted to as they are written.
 struct PreparedPage {
     const WordList *source = nullptr;
-    std::optional<WordList> converted;
+    TextEncoding encoding = TextEncoding::ShiftJis; // the page's
     TagSettings tags;
     std::optional<PageTemplate> frame; // the user's template, in the page's encoding
 
-    const WordList &list() const { return converted ? *converted : *source; }
+    const WordList &list() const { return *source; }
+    bool convertsEntries() const { return encoding != source->bytesEncoding(); }
     // `options` with this page's template, which they view.
     PageOptions withTemplate(PageOptions options) const
     {
@@ -67,13 +98,14 @@ struct PreparedPage {
     }
 };
 
-// `list` and the tags in the page's encoding; a list already in it is not
-// copied, so the result lasts only as long as `list`. With a template in
+// The tags in the page's encoding, for `list`, which is viewed, not copied:
+// the result lasts only as long as `list`. With a template in
 // `choices`, the template is read now, so that each write takes it as it
 // stands, and refused first (FileError) when it is bad, is the word list or
 // is `page`; its declared encoding decides the page's unless the chosen one
 // differs, which is refused. Then raises UnwritableTag, for a tag the
-// encoding cannot hold, UnwritableCharacter for the list, and FileError for
-// the template.
+// encoding cannot hold, and FileError for the template, or, where both the
+// template and the list hold such a character, UnwritableCharacter for the
+// list. The list's other characters are checked as the page is written.
 PreparedPage PreparePage(const WordList &list, const PageChoices &choices,
                          const std::filesystem::path &page = {});

@@ -47,9 +47,17 @@ void OutputPage(const PageOutput &page, const WordList &list, const PageChoices 
     RefuseWordListItself(page, {}, &list);
     const PreparedPage prepared = PreparePage(list, choices, page.value_or(std::filesystem::path()));
     const PageOptions options = prepared.withTemplate({.kanaIndex = choices.kanaIndex});
-    if (page)
-        WritePage(*page, prepared.list(), prepared.tags, options);
-    else
-        SendPage(prepared.list(), prepared.tags, options,
-                 [](std::span<const std::string_view> part) { WriteStandardOutput(part); });
+    const auto toStandardOutput = [](std::span<const std::string_view> part) { WriteStandardOutput(part); };
+    if (prepared.convertsEntries()) {
+        // Converted as they go out, never as a whole copy of the list.
+        ConvertedEntries entries(list, prepared.encoding);
+        if (page)
+            WritePage(*page, entries, prepared.tags, prepared.encoding, options);
+        else
+            SendPage(entries, prepared.tags, prepared.encoding, options, toStandardOutput);
+    } else if (page) {
+        WritePage(*page, list, prepared.tags, options);
+    } else {
+        SendPage(list, prepared.tags, options, toStandardOutput);
+    }
 }
