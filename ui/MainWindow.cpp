@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include "core/words/WindowWords.h"
 #include "core/words/Wording.h"
 #include "text/FilePath.h"
 #include "text/SjisText.h"
@@ -108,9 +109,9 @@ MainWindow::MainWindow(QWidget *parent, OtherWindows otherWindows, const QString
     applyStartSettings(remembered.startSettings().value_or(PageChoices{}));
     fillRecentListsMenu();
     if (remembered.damaged())
-        statusMessage_->setMessage(QStringLiteral("設定を読めなかったため、既定の設定で始めました"),
-                                   QStringLiteral("設定を読めなかったため、既定の設定で始めました。\n%1")
-                                       .arg(QDir::toNativeSeparators(remembered.fileName())));
+        statusMessage_->setMessage(QString::fromStdString(SettingsUnreadableText()),
+                                   QString::fromStdString(SettingsUnreadableDetailText(
+                                       QDir::toNativeSeparators(remembered.fileName()).toStdString())));
     connect(session_, &WordListSession::updatedFromDisk, this, &MainWindow::showUpdateFromDisk);
     modalWindowKeeper_ = new ModalWindowKeeper(this);
 
@@ -304,7 +305,7 @@ void MainWindow::createStatusBar()
     auto *bar = new QStatusBar(this);
     bar->setSizeGripEnabled(false);
     bar->setFixedHeight(kStatusBarHeight);
-    statusPanel_ = new QLabel(QStringLiteral("ファイルを読み込んでください"));
+    statusPanel_ = new QLabel(QString::fromStdString(NothingLoadedText()));
     statusPanel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     statusPanel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // Alone, the count panel reaches across the whole bar; beside a message it
@@ -381,7 +382,7 @@ void MainWindow::writePage()
         showFailure(*outcome.failure, Reporting::Boxes);
         return;
     }
-    ShowInformationBox(this, QStringLiteral("出力完了しました。"));
+    ShowInformationBox(this, QString::fromStdString(PageWrittenBoxText()));
     if (!outcome.settingsStored)
         sayNotStored();
 }
@@ -426,10 +427,10 @@ void MainWindow::sayPageTemplate()
 {
     const QString pageTemplate = session_->pageTemplate();
     if (pageTemplate.isEmpty()) {
-        statusMessage_->setMessage(QStringLiteral("ひな形を使わずに出力します"));
+        statusMessage_->setMessage(QString::fromStdString(NoTemplateText()));
         return;
     }
-    const QString inUse = QStringLiteral("ページのひな形: ");
+    const QString inUse = QString::fromUtf8(TemplateInUseLead());
     const QString name = QFileInfo(pageTemplate).fileName();
     statusMessage_->setMessage(inUse + name, inUse + QDir::toNativeSeparators(pageTemplate), name.size());
 }
@@ -437,7 +438,7 @@ void MainWindow::sayPageTemplate()
 void MainWindow::sayNoPageYet()
 {
     if (session_->list() && session_->page().isEmpty())
-        statusMessage_->setMessage(QStringLiteral("この単語帳のHTMLはまだありません。HTML出力で作れます"));
+        statusMessage_->setMessage(QString::fromStdString(NoPageYetText()));
 }
 
 void MainWindow::showLoad(const LoadOutcome &outcome, Reporting reporting)
@@ -502,7 +503,7 @@ void MainWindow::showError(const QString &text, Reporting reporting)
 
 void MainWindow::sayPageWritten(const QString &page)
 {
-    const QString written = QStringLiteral("出力しました: ");
+    const QString written = QString::fromUtf8(PageWrittenLead());
     const QString name = QFileInfo(page).fileName();
     statusMessage_->setMessage(written + name, written + QDir::toNativeSeparators(page), name.size());
 }
@@ -511,10 +512,9 @@ void MainWindow::updateFromSession()
 {
     const std::optional<WordList> &list = session_->list();
     if (list) {
-        QString status = QString::number(list->size()) + QStringLiteral("語 読み込みました");
-        if (list->encoding() != TextEncoding::ShiftJis)
-            status += QStringLiteral(" (%1)").arg(QString::fromUtf8(EncodingName(list->encoding())));
-        statusPanel_->setText(status);
+        const bool named = list->encoding() != TextEncoding::ShiftJis;
+        statusPanel_->setText(QString::fromStdString(
+            LoadedCountText(list->size(), named ? std::string_view(EncodingName(list->encoding())) : "")));
     }
     for (const auto &[action, choice] : pageEncodingActions_)
         action->setChecked(choice == session_->pageEncodingChoice());
@@ -554,7 +554,7 @@ void MainWindow::applyStartSettings(const PageChoices &settings)
 void MainWindow::storeStartSettings()
 {
     if (session_->remembered().storeStartSettings(session_->pageChoices()))
-        statusMessage_->setMessage(QStringLiteral("いまの設定を次からの既定にしました"));
+        statusMessage_->setMessage(QString::fromStdString(StartSettingsStoredText()));
     else
         sayNotStored();
 }
@@ -563,7 +563,7 @@ void MainWindow::resetStartSettings()
 {
     applyStartSettings(PageChoices{});
     if (session_->remembered().forgetStartSettings())
-        statusMessage_->setMessage(QStringLiteral("設定を初めの既定に戻しました"));
+        statusMessage_->setMessage(QString::fromStdString(StartSettingsResetText()));
     else
         sayNotStored();
 }
@@ -571,8 +571,8 @@ void MainWindow::resetStartSettings()
 void MainWindow::sayNotStored()
 {
     const QString fileName = QDir::toNativeSeparators(session_->remembered().fileName());
-    statusMessage_->setMessage(QStringLiteral("設定を保存できませんでした"),
-                               QStringLiteral("設定を保存できませんでした。\n%1").arg(fileName));
+    statusMessage_->setMessage(QString::fromStdString(SettingsNotStoredText()),
+                               QString::fromStdString(SettingsNotStoredDetailText(fileName.toStdString())));
 }
 
 void MainWindow::fillRecentListsMenu()
@@ -594,9 +594,8 @@ void MainWindow::openRecentList(const QString &wordList)
     const LoadOutcome outcome = loadTellingInBoxes([&] { return session_->openRecentList(wordList); });
     if (outcome.gone) {
         const QString gone = QFileInfo(wordList).fileName();
-        statusMessage_->setMessage(QStringLiteral("見つかりません: ") + gone,
-                                   QStringLiteral("見つかりません: ") + QDir::toNativeSeparators(wordList),
-                                   gone.size());
+        const QString lead = QString::fromUtf8(RecentListGoneLead());
+        statusMessage_->setMessage(lead + gone, lead + QDir::toNativeSeparators(wordList), gone.size());
         return;
     }
     if (outcome.ok())
@@ -653,8 +652,8 @@ void MainWindow::openInBrowser()
 {
     const QString page = session_->lastWrittenPage();
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        ShowErrorBox(
-            this, QStringLiteral("ブラウザを起動できませんでした。\n%1").arg(QDir::toNativeSeparators(page)));
+        ShowErrorBox(this,
+                     QString::fromStdString(BrowserFailedText(QDir::toNativeSeparators(page).toStdString())));
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
@@ -706,11 +705,9 @@ void MainWindow::dropEvent(QDropEvent *event)
     const QString fileName = urls.size() == 1 ? urls.first().toLocalFile() : QString();
     QString refusal;
     if (fileName.isEmpty())
-        refusal =
-            QStringLiteral("単語帳は一度に一つだけ読み込めます。\nファイルを一つだけドロップしてください。");
+        refusal = QString::fromStdString(DropOneFileText());
     else if (QFileInfo(fileName).isDir())
-        refusal = QStringLiteral(
-            "フォルダは単語帳として読み込めません。\n単語帳のファイルをドロップしてください。");
+        refusal = QString::fromStdString(DropFolderText());
     if (!refusal.isEmpty()) {
         // Answered once the drop is over, so that the file manager is not kept waiting.
         QTimer::singleShot(0, this, [this, refusal] { ShowErrorBox(this, refusal); });

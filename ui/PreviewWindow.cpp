@@ -1,5 +1,6 @@
 #include "ui/PreviewWindow.h"
 
+#include "core/words/WindowWords.h"
 #include "session/PagePreview.h"
 #include "session/WordListSession.h"
 #include "ui/Fonts.h"
@@ -113,8 +114,8 @@ void PreviewWindow::refresh()
         const PagePreview preview = PreviewPage(list ? *list : WordList(), session_.pageChoices());
         text = preview.text();
         if (preview.shortened())
-            note = QStringLiteral("全%1語のうち、初めの%2語を表示しています")
-                       .arg(Counted(preview.allEntries), Counted(preview.shownEntries));
+            note = QString::fromStdString(PreviewShortenedText(Counted(preview.allEntries).toStdString(),
+                                                               Counted(preview.shownEntries).toStdString()));
     } catch (const std::exception &failure) {
         note = BoxText(Failure::From(failure));
     }
