@@ -1,6 +1,8 @@
 #include "batch/CommandArguments.h"
 
 #ifdef _WIN32
+#include "core/encoding/TextEncoding.h"
+
 #include <windows.h>
 
 #include <shellapi.h>
@@ -17,21 +19,7 @@ std::string FromWide(const wchar_t *wide)
             c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char16_t>(at[1]) - 0xDC00);
             ++at;
         }
-        if (c < 0x80) {
-            text += static_cast<char>(c);
-        } else if (c < 0x800) {
-            text += static_cast<char>(0xC0 | c >> 6);
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            text += static_cast<char>(0xE0 | c >> 12);
-            text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            text += static_cast<char>(0xF0 | c >> 18);
-            text += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-            text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        AppendUtf8(text, c);
     }
     return text;
 }

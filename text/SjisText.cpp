@@ -1,36 +1,14 @@
 #include "text/SjisText.h"
 
-#include "core/encoding/ShiftJis.h"
 #include "core/encoding/ShiftJisCodes.h"
+#include "core/encoding/TextCrossing.h"
 
 // Both ways go through the core's own table, so that every system reads and
 // writes the same bytes, whatever converters its Qt was built with.
 
 QString FromSjis(std::string_view bytes)
 {
-    QString text;
-    text.reserve(static_cast<qsizetype>(bytes.size()));
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[pos]);
-        unsigned code = lead;
-        std::size_t length = 1;
-        if (sjis::IsLeadByte(lead) && pos + 1 < bytes.size() &&
-            sjis::IsTrailByte(static_cast<unsigned char>(bytes[pos + 1]))) {
-            code = lead << 8 | static_cast<unsigned char>(bytes[pos + 1]);
-            length = 2;
-        }
-        // A lead byte before a byte that cannot follow it (or at the very
-        // end) is no character; the byte after it is read on its own.
-        const char32_t character =
-            length == 1 && sjis::IsLeadByte(lead) ? char32_t{0} : ShiftJisCharacterOf(code);
-        if (character != 0 || code == 0)
-            text += QChar(static_cast<char16_t>(character));
-        else
-            text += QChar::ReplacementCharacter;
-        pos += length;
-    }
-    return text;
+    return QString::fromStdString(ShiftJisToUtf8(bytes));
 }
 
 SjisBytes ToSjis(QStringView text)

@@ -1,8 +1,7 @@
 #include "core/page/PageTemplate.h"
 
 #include "core/FileError.h"
-#include "core/encoding/ShiftJis.h"
-#include "core/encoding/ShiftJisCodes.h"
+#include "core/encoding/TextCrossing.h"
 #include "core/encoding/Utf8Detector.h"
 #include "core/files/FileDescriptor.h"
 #include "core/files/ReadSource.h"
@@ -131,57 +130,17 @@ std::size_t CountOf(std::string_view text, std::string_view marker)
     return count;
 }
 
-// `bytes` from Shift_JIS to UTF-8. A byte that is no character becomes
-// U+FFFD, as it shows in the windows.
-std::string ShiftJisToUtf8(std::string_view bytes)
-{
-    std::string out;
-    out.reserve(bytes.size() * 3 / 2);
-    for (std::size_t p = 0; p < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[p]);
-        if (lead < 0x80) {
-            out += bytes[p++];
-            continue;
-        }
-        unsigned code = lead;
-        std::size_t length = 1;
-        if (sjis::IsLeadByte(lead) && p + 1 < bytes.size() &&
-            sjis::IsTrailByte(static_cast<unsigned char>(bytes[p + 1]))) {
-            code = lead << 8 | static_cast<unsigned char>(bytes[p + 1]);
-            length = 2;
-        }
-        const char32_t character = length == 1 && sjis::IsLeadByte(lead) ? 0 : ShiftJisCharacterOf(code);
-        AppendUtf8(out, character != 0 ? character : U'\uFFFD');
-        p += length;
-    }
-    return out;
-}
-
 // `bytes` from UTF-8 to Shift_JIS; raises FileError, naming the first
 // character Shift_JIS cannot hold (a byte that is no UTF-8 as U+FFFD).
 std::string Utf8ToShiftJis(std::string_view bytes, const fs::path &file)
 {
-    std::string out;
-    out.reserve(bytes.size());
-    for (std::size_t p = 0; p < bytes.size();) {
-        if (static_cast<unsigned char>(bytes[p]) < 0x80) {
-            out += bytes[p++];
-            continue;
-        }
-        const std::size_t length = Utf8CharacterLength(bytes.substr(p));
-        const char32_t character = length == 0 ? U'\uFFFD' : Utf8CodePoint(bytes, p, length);
-        const unsigned code = length == 0 ? 0 : ShiftJisCodeOf(character);
-        if (code == 0)
-            throw FileError(Reason::TemplateCharacterUnwritable, file, {},
-                            {.charset = "",
-                             .encoding = std::string(EncodingName(TextEncoding::ShiftJis)),
-                             .character = character});
-        if (code > 0xFF)
-            out += static_cast<char>(code >> 8);
-        out += static_cast<char>(code & 0xFF);
-        p += length;
-    }
-    return out;
+    EncodedText encoded = EncodeUtf8As(bytes, TextEncoding::ShiftJis);
+    if (!encoded.ok())
+        throw FileError(Reason::TemplateCharacterUnwritable, file, {},
+                        {.charset = "",
+                         .encoding = std::string(EncodingName(TextEncoding::ShiftJis)),
+                         .character = encoded.unencodable});
+    return std::move(encoded.bytes);
 }
 
 bool IsUtf8(std::string_view bytes)
