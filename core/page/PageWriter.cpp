@@ -2,6 +2,7 @@
 
 #include "core/Version.h"
 #include "core/files/SafeFile.h"
+#include "core/list/ByteBuffer.h"
 #include "core/page/KanaRows.h"
 #include "core/page/PageTemplate.h"
 
@@ -131,6 +132,40 @@ void Prefetch([[maybe_unused]] const Entry &entry)
 #endif
 }
 
+// Calls piece(std::string_view) for each piece of one entry's mark-up and
+// fields, in page order: the one place that says what an entry looks like.
+template <typename Piece>
+inline void ForEachEntryPiece(const Entry &entry, const TagSettings &tags, const Brackets &brackets,
+                              Piece &&piece)
+{
+    if (!tags.omitReadings || entry.headword.empty()) {
+        piece(tags.readingOpen);
+        piece(entry.reading);
+        piece(tags.readingClose);
+    }
+    if (!entry.headword.empty()) {
+        piece(tags.headwordOpen);
+        piece(entry.headword);
+        piece(tags.headwordClose);
+    }
+    if (!entry.partOfSpeech.empty()) {
+        piece(brackets.open);
+        piece(entry.partOfSpeech);
+        piece(brackets.close);
+        piece(kNewLine);
+    }
+    piece(kBreak);
+    piece(entry.body);
+    piece(kParagraph);
+    piece(kNewLine);
+}
+
+// An `out` that takes a whole entry at once (PageAssembler) rather than its
+// pieces one by one.
+template <typename Out>
+concept TakesWholeEntries = requires(Out &out, const Entry &entry, const TagSettings &tags,
+                                     const Brackets &brackets) { out.entry(entry, tags, brackets); };
+
 // Emits the entries, with the index's row headings when it is on, piece by
 // piece to `out(std::string_view)`, so that large bodies go out as they
 // stand, never copied into one document first. The pieces are views into the
@@ -153,26 +188,10 @@ void EmitEntries(Out &out, const Entries &entries, const TagSettings &tags, Text
             if (const std::optional<std::size_t> nth = headings.next(row))
                 EmitHeading(out, row, *nth, encoding);
         }
-        if (!tags.omitReadings || entry.headword.empty()) {
-            out(tags.readingOpen);
-            out(entry.reading);
-            out(tags.readingClose);
-        }
-        if (!entry.headword.empty()) {
-            out(tags.headwordOpen);
-            out(entry.headword);
-            out(tags.headwordClose);
-        }
-        if (!entry.partOfSpeech.empty()) {
-            out(brackets.open);
-            out(entry.partOfSpeech);
-            out(brackets.close);
-            out(kNewLine);
-        }
-        out(kBreak);
-        out(entry.body);
-        out(kParagraph);
-        out(kNewLine);
+        if constexpr (TakesWholeEntries<Out>)
+            out.entry(entry, tags, brackets);
+        else
+            ForEachEntryPiece(entry, tags, brackets, out);
     }
 }
 
@@ -369,6 +388,70 @@ class PieceGatherer {
     std::size_t runStart_ = 0;
     std::vector<std::string_view> pieces_;
 };
+
+// Writes a page of a held list straight into one reused buffer, an entry at a
+// time: its size is summed from its pieces, room made once, and its mark-up
+// and fields copied in one run, instead of a call and a check per piece. The
+// buffer goes to `send` whenever the next entry would not fit, and at the end.
+// A piece or an entry too large to be worth copying goes out as it stands,
+// after what came before it.
+class PageAssembler {
+  public:
+    // Large enough that a write's cost is the bytes', and mapped in huge pages.
+    static constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
+    static constexpr std::size_t kLargePiece = std::size_t{64} << 10;
+
+    explicit PageAssembler(const PartSink &send) : send_(send) { chunk_.grow(kChunkBytes, 0); }
+
+    void operator()(std::string_view piece)
+    {
+        if (piece.size() >= kLargePiece) {
+            flush();
+            send_(std::span<const std::string_view>(&piece, 1));
+            return;
+        }
+        CopyShort(room(piece.size()), piece.data(), piece.size());
+        used_ += piece.size();
+    }
+
+    void entry(const Entry &entry, const TagSettings &tags, const Brackets &brackets)
+    {
+        std::size_t size = 0;
+        ForEachEntryPiece(entry, tags, brackets, [&size](std::string_view piece) { size += piece.size(); });
+        if (size >= kLargePiece) {
+            ForEachEntryPiece(entry, tags, brackets, *this);
+            return;
+        }
+        char *to = room(size);
+        ForEachEntryPiece(entry, tags, brackets, [&to](std::string_view piece) {
+            CopyShort(to, piece.data(), piece.size());
+            to += piece.size();
+        });
+        used_ += size;
+    }
+
+    void flush()
+    {
+        if (used_ == 0)
+            return;
+        const std::string_view part(chunk_.data(), used_);
+        send_(std::span<const std::string_view>(&part, 1));
+        used_ = 0;
+    }
+
+  private:
+    // Room for `size` bytes (less than kLargePiece) at the buffer's end.
+    char *room(std::size_t size)
+    {
+        if (used_ + size > chunk_.capacity())
+            flush();
+        return chunk_.data() + used_;
+    }
+
+    const PartSink &send_;
+    ByteBuffer chunk_;
+    std::size_t used_ = 0;
+};
 } // namespace
 
 std::string PageHtml(std::span<const Entry> entries, const TagSettings &tags, TextEncoding encoding)
@@ -396,10 +479,9 @@ std::vector<std::string_view> PagePieces(const WordList &list, const TagSettings
 void SendPage(const WordList &list, const TagSettings &tags, const PageOptions &options,
               const std::function<void(std::span<const std::string_view>)> &send)
 {
-    PieceGatherer gatherer;
-    EmitPage([&](std::string_view piece) { gatherer.add(piece, send); }, list.entries(), tags,
-             list.bytesEncoding(), options);
-    gatherer.flush(send);
+    PageAssembler assembler(send);
+    EmitPage(assembler, list.entries(), tags, list.bytesEncoding(), options);
+    assembler.flush();
 }
 
 namespace {
