@@ -326,88 +326,31 @@ inline void CopyShort(char *to, const char *from, std::size_t size) noexcept
             to[b] = from[b];
 }
 
-// Gathers a page's pieces for a write: a large piece (a long body) goes as it
-// stands, and runs of small ones (tags, short fields) are copied into one
-// chunk of at most kChunkBytes, so that a page of a million short entries goes
-// in a few hundred parts rather than millions of pieces, in bounded memory.
-// `full(pieces)` is called whenever the chunk or the list of pieces fills and,
-// at the end, once more; the chunk is then used again. For pieces that last
-// only until `add` returns (entries made one at a time), a large piece goes
-// out at once, as a part of its own after what came before it.
-class PieceGatherer {
-  public:
-    static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
-    static constexpr std::size_t kLargePiece = 4096;
-    static constexpr std::size_t kMostPieces = 1024;
-
-    // Room for the whole chunk up front: the views into it must never move.
-    explicit PieceGatherer(bool piecesLast = true)
-        : chunk_(std::make_unique_for_overwrite<char[]>(kChunkBytes)), piecesLast_(piecesLast)
-    {
-    }
-
-    template <typename Full> void add(std::string_view piece, Full &&full)
-    {
-        if (piece.size() >= kLargePiece && !piecesLast_) {
-            flush(full);
-            full(std::span<const std::string_view>(&piece, 1));
-        } else if (piece.size() >= kLargePiece) {
-            endRun();
-            pieces_.push_back(piece);
-            if (pieces_.size() >= kMostPieces)
-                flush(full);
-        } else if (!piece.empty()) {
-            if (used_ + piece.size() > kChunkBytes)
-                flush(full);
-            CopyShort(chunk_.get() + used_, piece.data(), piece.size());
-            used_ += piece.size();
-        }
-    }
-
-    template <typename Full> void flush(Full &&full)
-    {
-        endRun();
-        if (!pieces_.empty())
-            full(std::span<const std::string_view>(pieces_));
-        pieces_.clear();
-        used_ = 0;
-        runStart_ = 0;
-    }
-
-  private:
-    void endRun()
-    {
-        if (used_ > runStart_)
-            pieces_.emplace_back(chunk_.get() + runStart_, used_ - runStart_);
-        runStart_ = used_;
-    }
-
-    std::unique_ptr<char[]> chunk_;
-    bool piecesLast_;
-    std::size_t used_ = 0;
-    std::size_t runStart_ = 0;
-    std::vector<std::string_view> pieces_;
-};
-
-// Writes a page of a held list straight into one reused buffer, an entry at a
-// time: its size is summed from its pieces, room made once, and its mark-up
-// and fields copied in one run, instead of a call and a check per piece. The
-// buffer goes to `send` whenever the next entry would not fit, and at the end.
-// A piece or an entry too large to be worth copying goes out as it stands,
-// after what came before it.
+// Writes a page into one reused buffer, an entry at a time: the entry's size
+// is summed from its pieces, room made once, and its mark-up and fields
+// copied in one run, instead of a call and a check per piece. A piece or an
+// entry too large to be worth copying goes as it stands, between the runs
+// copied before and after it. `send(parts)` gets the runs and large pieces in
+// order whenever the buffer or the list of parts fills, and at the end, so a
+// page of a million short entries goes in a few dozen writes, in bounded
+// memory. Pieces that last only until they are added (entries made one at a
+// time) are never held: a large one is sent at once, after what came before.
 class PageAssembler {
   public:
     // Large enough that a write's cost is the bytes', and mapped in huge pages.
     static constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
     static constexpr std::size_t kLargePiece = std::size_t{64} << 10;
+    static constexpr std::size_t kMostParts = 1024;
 
-    explicit PageAssembler(const PartSink &send) : send_(send) { chunk_.grow(kChunkBytes, 0); }
+    PageAssembler(const PartSink &send, bool piecesLast) : send_(send), piecesLast_(piecesLast)
+    {
+        chunk_.grow(kChunkBytes, 0);
+    }
 
     void operator()(std::string_view piece)
     {
         if (piece.size() >= kLargePiece) {
-            flush();
-            send_(std::span<const std::string_view>(&piece, 1));
+            addLarge(piece);
             return;
         }
         CopyShort(room(piece.size()), piece.data(), piece.size());
@@ -432,14 +375,28 @@ class PageAssembler {
 
     void flush()
     {
-        if (used_ == 0)
-            return;
-        const std::string_view part(chunk_.data(), used_);
-        send_(std::span<const std::string_view>(&part, 1));
+        endRun();
+        if (!parts_.empty())
+            send_(std::span<const std::string_view>(parts_));
+        parts_.clear();
         used_ = 0;
+        runStart_ = 0;
     }
 
   private:
+    void addLarge(std::string_view piece)
+    {
+        if (!piecesLast_) {
+            flush();
+            send_(std::span<const std::string_view>(&piece, 1));
+            return;
+        }
+        endRun();
+        parts_.push_back(piece);
+        if (parts_.size() >= kMostParts)
+            flush();
+    }
+
     // Room for `size` bytes (less than kLargePiece) at the buffer's end.
     char *room(std::size_t size)
     {
@@ -448,9 +405,19 @@ class PageAssembler {
         return chunk_.data() + used_;
     }
 
+    void endRun()
+    {
+        if (used_ > runStart_)
+            parts_.emplace_back(chunk_.data() + runStart_, used_ - runStart_);
+        runStart_ = used_;
+    }
+
     const PartSink &send_;
+    bool piecesLast_;
     ByteBuffer chunk_;
     std::size_t used_ = 0;
+    std::size_t runStart_ = 0;
+    std::vector<std::string_view> parts_;
 };
 } // namespace
 
@@ -479,7 +446,7 @@ std::vector<std::string_view> PagePieces(const WordList &list, const TagSettings
 void SendPage(const WordList &list, const TagSettings &tags, const PageOptions &options,
               const std::function<void(std::span<const std::string_view>)> &send)
 {
-    PageAssembler assembler(send);
+    PageAssembler assembler(send, true);
     EmitPage(assembler, list.entries(), tags, list.bytesEncoding(), options);
     assembler.flush();
 }
@@ -489,10 +456,9 @@ namespace {
 void SendMadeEntries(EntrySource &entries, const TagSettings &tags, TextEncoding encoding,
                      const PageOptions &options, const PartSink &send)
 {
-    PieceGatherer gatherer(false);
-    EmitPage([&](std::string_view piece) { gatherer.add(piece, send); }, MadeEntries{entries}, tags, encoding,
-             options);
-    gatherer.flush(send);
+    PageAssembler assembler(send, false);
+    EmitPage(assembler, MadeEntries{entries}, tags, encoding, options);
+    assembler.flush();
 }
 } // namespace
 

@@ -116,15 +116,16 @@ TEST(WritePage, FileHoldsThePageAndSecondWriteReplacesIt)
     EXPECT_EQ(dir.countEntries(), 1u) << "no temporary file stays behind";
 }
 
-// A long list's page: many short entries, whose pieces are gathered into
-// copies, among long bodies sent as they stand, with and without the index.
+// A long list's page: more short entries than one part holds, whose pieces
+// are copied into parts, among long bodies sent as they stand, with and
+// without the index.
 WordList LongList()
 {
     std::vector<Entry> entries;
-    for (int k = 0; k < 30000; ++k)
+    for (int k = 0; k < 120000; ++k)
         entries.push_back(
             entry(sj(k % 2 ? "か" : "あ") + std::to_string(k), "h", k % 3 ? "" : "p",
-                  k % 5000 == 0 ? std::string(static_cast<std::size_t>(70000 + k), 'b') : "body"));
+                  k % 20000 == 0 ? std::string(static_cast<std::size_t>(70000 + k), 'b') : "body"));
     return WordList(std::move(entries), nullptr);
 }
 
@@ -143,25 +144,6 @@ TEST(SendPage, PartsMakeThePageInBoundedParts)
         EXPECT_EQ(sent, PageHtml(list, tags(false), {.kanaIndex = index}));
         EXPECT_GT(parts, 1u) << "the page goes a part at a time";
     }
-}
-
-// More short entries than one part holds: no entry is cut or lost where one
-// part ends and the next begins.
-TEST(SendPage, ShortEntriesFillPartAfterPart)
-{
-    std::vector<Entry> entries;
-    for (int k = 0; k < 150000; ++k)
-        entries.push_back(entry(sj("あ") + std::to_string(k), k % 2 ? "h" : "", k % 7 ? "" : "p", "body text"));
-    const WordList list(std::move(entries), nullptr);
-    std::string sent;
-    std::size_t parts = 0;
-    SendPage(list, tags(false), {}, [&](std::span<const std::string_view> part) {
-        ++parts;
-        for (std::string_view piece : part)
-            sent += piece;
-    });
-    EXPECT_EQ(sent, PageHtml(list, tags(false)));
-    EXPECT_GT(parts, 1u);
 }
 
 // A long list's page goes to the file a part at a time, whichever way the
