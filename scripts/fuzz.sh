@@ -22,14 +22,16 @@ findings=build-fuzz/findings
 mkdir -p "$findings"
 
 failed=()
-for target in reader reader_file yomi html encoding; do
+for target in reader reader_file yomi html encoding template; do
     echo "== fuzzing $target for $seconds s"
     cp -R "fuzz/corpus/$target" "$scratch/$target"
     length=()
     # The file entry point is worth inputs past its read block.
     [ "$target" = reader_file ] && length=(-max_len=4194304)
+    dict=fuzz/wordlist.dict
+    [ "$target" = template ] && dict=fuzz/template.dict
     if ! UBSAN_OPTIONS=print_stacktrace=1 "build-fuzz/fuzz/${target}_fuzzer" "$scratch/$target" "${length[@]}" \
-        -dict=fuzz/wordlist.dict -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
+        -dict="$dict" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
         -artifact_prefix="$findings/$target-"; then
         failed+=("$target")
     fi
