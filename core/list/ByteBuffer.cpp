@@ -96,12 +96,20 @@ void ByteBuffer::grow(std::size_t capacity, std::size_t used)
 #ifdef QUOLMA_PAGE_MAPPING
     if (capacity >= kMapFrom) {
         capacity = RoundUp(capacity, kHugePage);
-#ifdef MREMAP_MAYMOVE
+#if defined(MREMAP_MAYMOVE) && defined(MREMAP_FIXED)
         if (mapped_) {
-            // The system moves the pages themselves: nothing is copied.
-            void *moved = ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE);
-            if (moved == MAP_FAILED)
-                throw std::bad_alloc();
+            // The system moves the pages themselves: nothing is copied. Where
+            // the room cannot grow where it stands, it moves onto room mapped
+            // 2 MiB aligned, so that its huge pages stay whole.
+            void *moved = ::mremap(data_, capacity_, capacity, 0);
+            if (moved == MAP_FAILED) {
+                char *target = MapAligned(capacity);
+                moved = ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+                if (moved == MAP_FAILED) {
+                    ::munmap(target, capacity);
+                    throw std::bad_alloc();
+                }
+            }
             data_ = static_cast<char *>(moved);
             capacity_ = capacity;
             AdviseMapping(data_, capacity_);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
 // Room for a whole input, grown as it arrives. Large room is 2 MiB aligned and
 // asks for huge pages where the system offers them, so that filling it costs a
@@ -44,16 +43,3 @@ class ByteBuffer {
 // few page faults instead of one per 4 KiB. Only advice: where the system has
 // no huge pages, nothing changes.
 void AdviseHugePages(void *start, std::size_t size) noexcept;
-
-// Makes room in `table` for `capacity` elements in memory advised as above,
-// before any of it is touched (the elements held move into it).
-template <typename T> void ReserveInHugePages(std::vector<T> &table, std::size_t capacity)
-{
-    if (capacity <= table.capacity())
-        return;
-    std::vector<T> room;
-    room.reserve(capacity);
-    AdviseHugePages(room.data(), capacity * sizeof(T));
-    room.assign(table.begin(), table.end());
-    table.swap(room);
-}
