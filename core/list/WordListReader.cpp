@@ -727,7 +727,15 @@ WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::ve
     keys.grow(keyBytes, 0);
     std::size_t keyEnd = 0;
     std::vector<std::pair<std::size_t, Span>> largeKeys;
-    for (EntryRecord &record : records) {
+    // The readings are read in the list's order, all over the input: ask
+    // for them a few entries ahead.
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t j = 0; j < count; ++j) {
+#if defined(__GNUC__)
+        if (j + kAhead < count && !records[j + kAhead].large())
+            __builtin_prefetch(records[j + kAhead].reading(text).data());
+#endif
+        EntryRecord &record = records[j];
         const std::string_view reading =
             record.large() ? large[record.largeIndex()].reading : record.reading(text);
         const std::string key = utf8 ? NormaliseUtf8Reading(reading).key : NormaliseReading(reading).key;
