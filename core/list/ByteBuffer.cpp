@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Below this a huge page would cost more memory than its faults save.
-constexpr std::size_t kMapFrom = std::size_t{4} << 20;
+constexpr std::size_t kMapFrom = ByteBuffer::kMappedFrom;
 
 #ifdef QUOLMA_PAGE_MAPPING
 std::size_t RoundUp(std::size_t size, std::size_t unit)
@@ -139,7 +139,10 @@ void ByteBuffer::trim([[maybe_unused]] std::size_t used) noexcept
 #ifdef QUOLMA_PAGE_MAPPING
     if (!mapped_)
         return;
-    const std::size_t keep = std::max(RoundUp(used, kHugePage), kHugePage);
+    // To the system's page, not the huge page: a huge page cut short gives
+    // back what lies past its cut.
+    static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t keep = std::max(RoundUp(used, page), page);
     if (keep < capacity_) {
         ::munmap(data_ + keep, capacity_ - keep);
         capacity_ = keep;

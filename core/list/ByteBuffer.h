@@ -10,6 +10,9 @@
 // One of the places where the core talks to the operating system directly.
 class ByteBuffer {
   public:
+    // Room of this size or more is mapped 2 MiB aligned where the system can.
+    static constexpr std::size_t kMappedFrom = std::size_t{4} << 20;
+
     ByteBuffer() = default;
     ~ByteBuffer();
 

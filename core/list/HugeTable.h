@@ -2,6 +2,7 @@
 
 #include "core/list/ByteBuffer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -59,7 +60,7 @@ template <typename T> class HugeTable {
     void push_back(const T &value)
     {
         if (size_ == capacity())
-            reserve(size_ < kFirstRoom ? kFirstRoom : size_ * 2); // mapped room grows without a copy
+            reserve(nextCapacity());
         ::new (static_cast<void *>(data() + size_)) T(value);
         ++size_;
     }
@@ -85,6 +86,20 @@ template <typename T> class HugeTable {
 
   private:
     static constexpr std::size_t kFirstRoom = 64;
+    // Past this a table that still grows is taken for a large one: it moves
+    // at once into mapped room, of which it touches only what it fills,
+    // rather than through more copies on the heap, each in fresh small pages.
+    static constexpr std::size_t kLargeFrom = std::size_t{256} << 10;
+
+    std::size_t nextCapacity() const noexcept
+    {
+        if (size_ < kFirstRoom)
+            return kFirstRoom;
+        const std::size_t doubled = size_ * 2; // mapped room doubles without a copy
+        if (doubled * sizeof(T) > kLargeFrom)
+            return std::max(doubled, ByteBuffer::kMappedFrom / sizeof(T));
+        return doubled;
+    }
 
     ByteBuffer bytes_;
     std::size_t size_ = 0;

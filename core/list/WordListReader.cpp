@@ -86,11 +86,10 @@ std::size_t FirstLineEnd(const char *data, std::size_t from, std::size_t end) no
 
 // The bytes a loaded list's fields view: the input, with every field moved
 // down into one slice, and the readings' sort keys (with a short list's order
-// keys) in one or the other of the last two.
+// keys) in the last, or, for a long list, after the records in their table.
 struct LoadedBytes {
     ByteBuffer input;
     std::string derived;
-    ByteBuffer keys;
 };
 
 // An entry while a long list is sorted: its key's first eight bytes, what its
@@ -705,26 +704,31 @@ WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::ve
             *first++ = t.slot;
     };
     {
-        std::vector<SortSlot> scratch(std::min(count, kCachedGroup));
+        // The sort's scratch past the slots, where the keys will go: in huge
+        // pages, and touched once for both.
+        const std::size_t scratchSize = std::min(count, kCachedGroup);
+        room.grow((count + scratchSize) * sizeof(SortSlot), count * sizeof(SortSlot));
         auto *slots = std::launder(reinterpret_cast<SortSlot *>(room.data()));
-        SortByPrefix(slots, slots + count, 56, std::span<SortSlot>(scratch), sortRun);
+        SortByPrefix(slots, slots + count, 56, std::span<SortSlot>(slots + count, scratchSize), sortRun);
     }
     std::string().swap(runKeys);
     std::vector<Tied>().swap(tied);
 
-    // From the first slot on: record j covers only slots up to slot j.
+    // From the first slot on: record j covers only slots up to slot j. The
+    // keys follow the records, in room the slots have already touched.
+    const std::size_t keysAt = count * sizeof(EntryRecord);
+    room.grow(keysAt + keyBytes, count * sizeof(SortSlot));
     for (std::size_t j = 0; j < count; ++j) {
         SortSlot slot;
         std::memcpy(&slot, room.data() + j * sizeof(SortSlot), sizeof slot);
         const EntryRecord record = EntryRecord::FromParts(slot.place, 0, slot.sizes & EntryRecord::kBodyMask);
         std::memcpy(room.data() + j * sizeof(EntryRecord), &record, sizeof record);
     }
+    room.trim(keysAt + keyBytes);
+    char *keys = room.data() + keysAt;
     HugeTable<EntryRecord> records(std::move(room), count);
-    records.trim();
 
-    // The keys, made again in the list's order, into room of their exact size.
-    ByteBuffer keys;
-    keys.grow(keyBytes, 0);
+    // The keys, made again in the list's order.
     std::size_t keyEnd = 0;
     std::vector<std::pair<std::size_t, Span>> largeKeys;
     // The readings are read in the list's order, all over the input: ask
@@ -738,10 +742,10 @@ WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::ve
         EntryRecord &record = records[j];
         const std::string_view reading =
             record.large() ? large[record.largeIndex()].reading : record.reading(text);
+        // The same reading makes the same key as it did when the room was counted.
         const std::string key = utf8 ? NormaliseUtf8Reading(reading).key : NormaliseReading(reading).key;
-        keys.grow(keyEnd + key.size(), keyEnd); // the sizes were counted: nothing moves
         if (!key.empty())
-            std::memcpy(keys.data() + keyEnd, key.data(), key.size());
+            std::memcpy(keys + keyEnd, key.data(), key.size());
         if (record.large()) {
             largeKeys.push_back({record.largeIndex(), {keyEnd, key.size()}});
         } else if (EntryRecord::KeyFits(keyEnd, key.size())) {
@@ -754,13 +758,12 @@ WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::ve
         keyEnd += key.size();
     }
     for (const auto &[index, key] : largeKeys)
-        large[index].sortKey = FieldView(keys.data() + key.at, key.size);
+        large[index].sortKey = FieldView(keys + key.at, key.size);
 
+    // The keys live in the records' room, which the table owns.
     const auto bytes = std::make_shared<LoadedBytes>();
-    const char *keyBase = keys.data();
     bytes->input = std::move(buffer_);
-    bytes->keys = std::move(keys);
-    EntryTable table(text, std::move(records), std::move(large), keyBase);
+    EntryTable table(text, std::move(records), std::move(large), keys);
     return WordList::FromSorted(std::move(table), bytes, std::move(source), std::move(notices), found);
 }
 
