@@ -121,6 +121,10 @@ class Loader {
             expected_ = static_cast<std::size_t>(expectedSize) + 1; // the extra byte lets a read find the end
             buffer_.grow(std::min(expected_, kFirstRoomAtMost), 0);
         }
+        // A large file that may hold many entries: their lines' table starts
+        // in mapped room, touched only as far as it is filled.
+        if (expected_ >= ByteBuffer::kMappedFrom && limit_ > kManyLines)
+            entryLines_.reserve(ByteBuffer::kMappedFrom / sizeof(Span));
     }
 
     // Where the next bytes of the input go: at most `want`, at least one.
@@ -166,6 +170,7 @@ class Loader {
 
   private:
     static constexpr std::size_t kLongestMark = 3;
+    static constexpr std::size_t kManyLines = 16384;
 
     void makeRoom(std::size_t more);
     void convertUtf16(std::size_t from, std::size_t end);
