@@ -682,8 +682,20 @@ WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::ve
     std::string runKeys;
     std::vector<Tied> tied;
     const auto sortRun = [&](SortSlot *first, SortSlot *last) {
+        // Most runs are of keys that all end within the eight bytes.
+        if (std::all_of(first, last, [](const SortSlot &slot) { return (slot.sizes >> 24) <= 8; })) {
+            std::sort(first, last, [](const SortSlot &a, const SortSlot &b) {
+                return a.sizes >> 24 != b.sizes >> 24 ? a.sizes >> 24 < b.sizes >> 24 : a.index < b.index;
+            });
+            return;
+        }
         runKeys.clear();
         tied.clear();
+#if defined(__GNUC__)
+        // Their readings lie all over the input: ask for them all at once.
+        for (const SortSlot *slot = first; slot != last; ++slot)
+            __builtin_prefetch(readingOf(*slot).data());
+#endif
         for (const SortSlot *slot = first; slot != last; ++slot) {
             const std::size_t keyAt = runKeys.size();
             std::size_t keySize = slot->sizes >> 24;
@@ -738,7 +750,7 @@ WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::ve
     std::vector<std::pair<std::size_t, Span>> largeKeys;
     // The readings are read in the list's order, all over the input: ask
     // for them a few entries ahead.
-    constexpr std::size_t kAhead = 16;
+    constexpr std::size_t kAhead = 48;
     for (std::size_t j = 0; j < count; ++j) {
 #if defined(__GNUC__)
         if (j + kAhead < count && !records[j + kAhead].large())
