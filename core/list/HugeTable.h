@@ -78,7 +78,7 @@ template <typename T> class HugeTable {
     void trim() noexcept { bytes_.trim(size_ * sizeof(T)); }
 
     // The room itself, to be used as another table; this one is left empty.
-    ByteBuffer release() && noexcept
+    ByteBuffer release() &&noexcept
     {
         size_ = 0;
         return std::move(bytes_);

@@ -172,7 +172,7 @@ WordList::WordList(EntryTable table, std::vector<std::string_view> orderKeys,
 }
 
 WordList WordList::FromSorted(EntryTable table, std::shared_ptr<const void> bytes, WordListSource source,
-                             std::vector<LoadNotice> notices, TextEncoding encoding)
+                              std::vector<LoadNotice> notices, TextEncoding encoding)
 {
     WordList list;
     list.table_ = std::make_shared<const EntryTable>(std::move(table));

@@ -653,7 +653,8 @@ WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::ve
             place.key = order.size();
         }
         keyBytes += place.key;
-        SortSlot slot{PrefixOf(order), 0, static_cast<std::uint32_t>(std::min<std::size_t>(order.size(), 0xFF)) << 24,
+        SortSlot slot{PrefixOf(order), 0,
+                      static_cast<std::uint32_t>(std::min<std::size_t>(order.size(), 0xFF)) << 24,
                       static_cast<std::uint32_t>(k)};
         if (EntryRecord::Fits(place)) {
             const EntryRecord record(place);
@@ -710,8 +711,8 @@ WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::ve
             if (a.keySize <= 8 || b.keySize <= 8) {
                 if (a.keySize != b.keySize)
                     return a.keySize < b.keySize;
-            } else if (const int order =
-                           keys.substr(a.keyAt + 8, a.keySize - 8).compare(keys.substr(b.keyAt + 8, b.keySize - 8));
+            } else if (const int order = keys.substr(a.keyAt + 8, a.keySize - 8)
+                                             .compare(keys.substr(b.keyAt + 8, b.keySize - 8));
                        order != 0) {
                 return order < 0;
             }

@@ -29,7 +29,8 @@ TEST(HugeTable, GrowthKeepsTheElements)
                 return false;
         return true;
     };
-    for (const std::size_t count : {std::size_t{1}, std::size_t{100}, std::size_t{20000}, std::size_t{1} << 20}) {
+    for (const std::size_t count :
+         {std::size_t{1}, std::size_t{100}, std::size_t{20000}, std::size_t{1} << 20}) {
         fill(table.size(), count);
         EXPECT_TRUE(holds(count)) << count;
     }

@@ -172,8 +172,10 @@ TEST(EntryOrder, LongListsSortStablyByTheirBytes)
 TEST(EntryOrder, LongUtf8ListsSortByTheirOrderKeys)
 {
     std::mt19937 random(20261218);
-    const char *const pieces[] = {"か", "が", "ー", "あ", "ア", "a", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD", "\xFF"};
-    for (const auto &[count, start] : {std::pair{150, ""}, std::pair{40000, ""}, std::pair{40000, "かかかか"}}) {
+    const char *const pieces[] = {"か",           "が",  "ー", "あ", "ア", "a", "\xF0\x9F\x98\x80",
+                                  "\xEF\xBF\xBD", "\xFF"};
+    for (const auto &[count, start] :
+         {std::pair{150, ""}, std::pair{40000, ""}, std::pair{40000, "かかかか"}}) {
         std::vector<std::string> readings;
         for (int k = 0; k < count; ++k) {
             std::string reading(start);
@@ -183,7 +185,8 @@ TEST(EntryOrder, LongUtf8ListsSortByTheirOrderKeys)
         }
         std::istringstream in(
             EntryLines(count, [&](int k) { return readings[static_cast<std::size_t>(k - 1)]; }));
-        const WordList list = ReadWordList(in, ReadOptions{.encoding = EncodingChoice::Utf8, .maxEntries = 0});
+        const WordList list =
+            ReadWordList(in, ReadOptions{.encoding = EncodingChoice::Utf8, .maxEntries = 0});
         std::vector<std::pair<std::string, int>> reference;
         for (int k = 0; k < count; ++k)
             reference.emplace_back(NormaliseUtf8Reading(readings[static_cast<std::size_t>(k)]).order, k);
