@@ -2,10 +2,12 @@
 
 #include <cstddef>
 
-// Room for a whole input, grown as it arrives. Large room is 2 MiB aligned and
-// asks for huge pages where the system offers them, so that filling it costs a
-// few page faults instead of one per 4 KiB; small room, and systems without
-// such memory, take plain memory. Raises std::bad_alloc when memory is short.
+// Room for a whole input, or for a table (HugeTable), grown as it arrives.
+// Large room is 2 MiB aligned, stays so as it grows (its pages move, nothing is
+// copied), and asks for huge pages where the system offers them, so that
+// filling it costs a few page faults instead of one per 4 KiB; small room, and
+// systems without such memory, take plain memory. Raises std::bad_alloc when
+// memory is short.
 //
 // One of the places where the core talks to the operating system directly.
 class ByteBuffer {
