@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Below this a huge page would cost more memory than its faults save.
-constexpr std::size_t kMapFrom = std::size_t{4} << 20;
+constexpr std::size_t kMapFrom = ByteBuffer::kMappedFrom;
 
 #ifdef QUOLMA_PAGE_MAPPING
 std::size_t RoundUp(std::size_t size, std::size_t unit)
@@ -96,12 +96,20 @@ void ByteBuffer::grow(std::size_t capacity, std::size_t used)
 #ifdef QUOLMA_PAGE_MAPPING
     if (capacity >= kMapFrom) {
         capacity = RoundUp(capacity, kHugePage);
-#ifdef MREMAP_MAYMOVE
+#if defined(MREMAP_MAYMOVE) && defined(MREMAP_FIXED)
         if (mapped_) {
-            // The system moves the pages themselves: nothing is copied.
-            void *moved = ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE);
-            if (moved == MAP_FAILED)
-                throw std::bad_alloc();
+            // The system moves the pages themselves: nothing is copied. Where
+            // the room cannot grow where it stands, it moves onto room mapped
+            // 2 MiB aligned, so that its huge pages stay whole.
+            void *moved = ::mremap(data_, capacity_, capacity, 0);
+            if (moved == MAP_FAILED) {
+                char *target = MapAligned(capacity);
+                moved = ::mremap(data_, capacity_, capacity, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+                if (moved == MAP_FAILED) {
+                    ::munmap(target, capacity);
+                    throw std::bad_alloc();
+                }
+            }
             data_ = static_cast<char *>(moved);
             capacity_ = capacity;
             AdviseMapping(data_, capacity_);
@@ -131,7 +139,10 @@ void ByteBuffer::trim([[maybe_unused]] std::size_t used) noexcept
 #ifdef QUOLMA_PAGE_MAPPING
     if (!mapped_)
         return;
-    const std::size_t keep = std::max(RoundUp(used, kHugePage), kHugePage);
+    // To the system's page, not the huge page: a huge page cut short gives
+    // back what lies past its cut.
+    static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t keep = std::max(RoundUp(used, page), page);
     if (keep < capacity_) {
         ::munmap(data_ + keep, capacity_ - keep);
         capacity_ = keep;

@@ -1,16 +1,20 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
-// Room for a whole input, grown as it arrives. Large room is 2 MiB aligned and
-// asks for huge pages where the system offers them, so that filling it costs a
-// few page faults instead of one per 4 KiB; small room, and systems without
-// such memory, take plain memory. Raises std::bad_alloc when memory is short.
+// Room for a whole input, or for a table (HugeTable), grown as it arrives.
+// Large room is 2 MiB aligned, stays so as it grows (its pages move, nothing is
+// copied), and asks for huge pages where the system offers them, so that
+// filling it costs a few page faults instead of one per 4 KiB; small room, and
+// systems without such memory, take plain memory. Raises std::bad_alloc when
+// memory is short.
 //
 // One of the places where the core talks to the operating system directly.
 class ByteBuffer {
   public:
+    // Room of this size or more is mapped 2 MiB aligned where the system can.
+    static constexpr std::size_t kMappedFrom = std::size_t{4} << 20;
+
     ByteBuffer() = default;
     ~ByteBuffer();
 
@@ -44,16 +48,3 @@ class ByteBuffer {
 // few page faults instead of one per 4 KiB. Only advice: where the system has
 // no huge pages, nothing changes.
 void AdviseHugePages(void *start, std::size_t size) noexcept;
-
-// Makes room in `table` for `capacity` elements in memory advised as above,
-// before any of it is touched (the elements held move into it).
-template <typename T> void ReserveInHugePages(std::vector<T> &table, std::size_t capacity)
-{
-    if (capacity <= table.capacity())
-        return;
-    std::vector<T> room;
-    room.reserve(capacity);
-    AdviseHugePages(room.data(), capacity * sizeof(T));
-    room.assign(table.begin(), table.end());
-    table.swap(room);
-}

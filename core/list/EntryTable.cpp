@@ -1,7 +1,5 @@
 #include "core/list/EntryTable.h"
 
-#include "core/list/ByteBuffer.h"
-
 #include <cstdint>
 
 EntryRecord EntryRecord::Large(std::size_t index) noexcept
@@ -13,7 +11,7 @@ EntryRecord EntryRecord::Large(std::size_t index) noexcept
 
 void EntryTable::reserve(std::size_t count)
 {
-    ReserveInHugePages(records_, count);
+    records_.reserve(count);
 }
 
 std::size_t EntryTable::addLarge(const EntryPlace &place)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/list/HugeTable.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -62,6 +64,38 @@ class EntryRecord {
     // The record of the entry kept whole at `index`.
     static EntryRecord Large(std::size_t index) noexcept;
 
+    // A record as its parts: where its fields stand and their sizes, where its
+    // key stands, and the body's and the key's sizes, so that a sort can carry
+    // them in a slot of its own and make the record again.
+    static EntryRecord FromParts(std::uint64_t place, std::uint32_t keyAt, std::uint32_t sizes) noexcept
+    {
+        EntryRecord record;
+        record.place_ = place;
+        record.keyAt_ = keyAt;
+        record.sizes_ = sizes;
+        return record;
+    }
+    std::uint64_t placePart() const noexcept { return place_; }
+    std::uint32_t sizesPart() const noexcept { return sizes_; }
+    static constexpr std::uint32_t kBodyMask = (std::uint32_t{1} << 24) - 1;
+
+    // Whether a key of `size` bytes at `keyAt` fits this record.
+    static bool KeyFits(std::size_t keyAt, std::size_t size) noexcept
+    {
+        return keyAt <= UINT32_MAX && size <= 0xFF;
+    }
+    // Sets where the key stands, which KeyFits allows.
+    void setKey(std::size_t keyAt, std::size_t size) noexcept
+    {
+        keyAt_ = static_cast<std::uint32_t>(keyAt);
+        sizes_ = (sizes_ & kBodyMask) | static_cast<std::uint32_t>(size) << 24;
+    }
+    // The reading's bytes, for a record that is not large.
+    std::string_view reading(const char *text) const noexcept
+    {
+        return FieldView(text + (place_ & kAtMask), readingSize());
+    }
+
     bool large() const noexcept { return readingSize() == kLarge; }
     std::size_t largeIndex() const noexcept { return static_cast<std::size_t>(place_ & kAtMask); }
 
@@ -88,7 +122,6 @@ class EntryRecord {
 
   private:
     static constexpr std::uint64_t kAtMask = (std::uint64_t{1} << 40) - 1;
-    static constexpr std::uint32_t kBodyMask = (std::uint32_t{1} << 24) - 1;
     static constexpr std::size_t kLarge = 0xFF;
 
     std::size_t readingSize() const noexcept { return (place_ >> 40) & 0xFF; }
@@ -105,6 +138,11 @@ class EntryTable {
     EntryTable() = default;
     // Records that view `text`; keys are set once they stop moving.
     explicit EntryTable(const char *text) : text_(text) {}
+    // Records over `text` and `keys`, those of entries kept whole indexing `large`.
+    EntryTable(const char *text, HugeTable<EntryRecord> records, std::vector<Entry> large, const char *keys)
+        : records_(std::move(records)), large_(std::move(large)), text_(text), keys_(keys)
+    {
+    }
 
     std::size_t size() const noexcept { return records_.size(); }
 
@@ -128,7 +166,7 @@ class EntryTable {
     {
         if (!EntryRecord::Fits(place))
             return addLarge(place);
-        records_.emplace_back(place);
+        records_.push_back(EntryRecord(place));
         return std::nullopt;
     }
     // Adds an entry whose views stand anywhere, kept whole.
@@ -139,7 +177,7 @@ class EntryTable {
 
     std::span<const EntryRecord> records() const noexcept { return records_; }
     // The entries of `records`, which are this table's in another order.
-    EntryTable withRecords(std::vector<EntryRecord> records) &&
+    EntryTable withRecords(HugeTable<EntryRecord> records) &&
     {
         records_ = std::move(records);
         return std::move(*this);
@@ -151,7 +189,7 @@ class EntryTable {
     template <typename From> EntryTable reordered(From from) &&
     {
         constexpr std::size_t kAhead = 16;
-        std::vector<EntryRecord> records;
+        HugeTable<EntryRecord> records;
         records.reserve(size());
         for (std::size_t k = 0; k < size(); ++k) {
 #if defined(__GNUC__)
@@ -166,7 +204,7 @@ class EntryTable {
   private:
     std::size_t addLarge(const EntryPlace &place);
 
-    std::vector<EntryRecord> records_;
+    HugeTable<EntryRecord> records_;
     std::vector<Entry> large_;
     const char *text_ = nullptr;
     const char *keys_ = nullptr;

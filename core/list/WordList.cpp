@@ -1,7 +1,8 @@
 #include "core/list/WordList.h"
 
 #include "core/files/FileIdentity.h"
-#include "core/list/ByteBuffer.h"
+#include "core/list/HugeTable.h"
+#include "core/list/PrefixSort.h"
 
 #include <algorithm>
 #include <array>
@@ -32,110 +33,6 @@ struct Ranked {
 };
 static_assert(sizeof(Ranked) == sizeof(EntryRecord) && alignof(Ranked) <= alignof(EntryRecord));
 
-// The first eight bytes of `key`, the first the highest, zeros past its end.
-std::uint64_t PrefixOf(std::string_view key) noexcept
-{
-    std::uint64_t prefix = 0;
-    for (std::size_t b = 0; b < 8; ++b)
-        prefix = prefix << 8 | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
-    return prefix;
-}
-
-// A group of ranks this small fits the processor's caches with its scratch:
-// it is sorted by counting passes from its last byte up, through the scratch.
-constexpr std::size_t kCachedGroup = std::size_t{1} << 15;
-
-// Sorts [first, last), whose prefixes agree above the byte at `shift`, by
-// `before`, which orders by prefix first and equal prefixes by more: one
-// stable counting pass for each byte from the last up to that one that the
-// group does not all share, through `scratch`, then each run of equal
-// prefixes whole.
-template <typename Before>
-void SortCachedGroup(Ranked *first, Ranked *last, int shift, std::span<Ranked> scratch, const Before &before)
-{
-    const std::size_t size = static_cast<std::size_t>(last - first);
-    const std::size_t bytes = static_cast<std::size_t>(shift / 8 + 1);
-    std::array<std::array<std::size_t, 256>, 8> counts{};
-    for (const Ranked *r = first; r != last; ++r)
-        for (std::size_t b = 0; b < bytes; ++b)
-            ++counts[b][(r->prefix >> (8 * b)) & 0xFF];
-    Ranked *from = first;
-    Ranked *to = scratch.data();
-    for (std::size_t b = 0; b < bytes; ++b) {
-        std::array<std::size_t, 256> &next = counts[b];
-        if (std::ranges::find(next, size) != next.end())
-            continue;
-        std::size_t sum = 0;
-        for (std::size_t &count : next)
-            sum += std::exchange(count, sum);
-        for (const Ranked *r = from; r != from + size; ++r)
-            to[next[(r->prefix >> (8 * b)) & 0xFF]++] = *r;
-        std::swap(from, to);
-    }
-    if (from != first)
-        std::copy(from, from + size, first);
-    for (Ranked *run = first; run != last;) {
-        Ranked *end = run + 1;
-        while (end != last && end->prefix == run->prefix)
-            ++end;
-        if (end - run > 1)
-            std::sort(run, end, before);
-        run = end;
-    }
-}
-
-// Sorts [first, last), whose prefixes agree above the byte at `shift`, by
-// `before`, which orders by prefix first: a group larger than the caches is
-// split in place by its first byte that its prefixes do not all share (a
-// katakana key's lead bytes they mostly do), and each part sorted the same
-// way, until the parts fit the caches.
-template <typename Before>
-void SortRanks(Ranked *first, Ranked *last, int shift, std::span<Ranked> scratch, const Before &before)
-{
-    if (static_cast<std::size_t>(last - first) <= scratch.size()) {
-        SortCachedGroup(first, last, shift, scratch, before);
-        return;
-    }
-    const auto digit = [&shift](const Ranked &r) {
-        return static_cast<std::size_t>((r.prefix >> shift) & 0xFF);
-    };
-    std::array<std::size_t, 256> counts{};
-    for (;;) {
-        if (shift < 0) { // equal prefixes throughout
-            std::sort(first, last, before);
-            return;
-        }
-        counts.fill(0);
-        for (const Ranked *r = first; r != last; ++r)
-            ++counts[digit(*r)];
-        if (std::ranges::find(counts, static_cast<std::size_t>(last - first)) == counts.end())
-            break;
-        shift -= 8;
-    }
-    std::array<Ranked *, 256> next{};
-    std::array<Ranked *, 256> end{};
-    Ranked *at = first;
-    for (std::size_t d = 0; d < 256; ++d) {
-        next[d] = at;
-        at += counts[d];
-        end[d] = at;
-    }
-    // Each rank out of place is carried round its cycle until one comes home.
-    for (std::size_t d = 0; d < 256; ++d)
-        while (next[d] != end[d]) {
-            Ranked carried = *next[d];
-            for (std::size_t home = digit(carried); home != d; home = digit(carried))
-                std::swap(carried, *next[home]++);
-            *next[d]++ = carried;
-        }
-    Ranked *group = first;
-    for (std::size_t d = 0; d < 256; ++d) {
-        if (end[d] - group > 1)
-            SortRanks(group, end[d], shift - 8, scratch, before);
-        group = end[d];
-    }
-}
-
 // The records of `table` in the order of their keys, keyOf(k) being entry
 // k's: by the keys' first eight bytes, then within those by size and byte by
 // byte, equal keys in the file's order (a stable sort by the whole keys).
@@ -143,11 +40,10 @@ void SortRanks(Ranked *first, Ranked *last, int shift, std::span<Ranked> scratch
 // written over the rank it is read by: besides the records in the file's
 // order, a million entries need one more table of 16 bytes each, not three.
 template <typename KeyOf>
-std::vector<EntryRecord> SortedRecords(std::span<const EntryRecord> records, KeyOf keyOf)
+HugeTable<EntryRecord> SortedRecords(std::span<const EntryRecord> records, KeyOf keyOf)
 {
     const std::size_t count = records.size();
-    std::vector<EntryRecord> room;
-    ReserveInHugePages(room, count);
+    HugeTable<EntryRecord> room;
     room.resize(count);
     for (std::size_t k = 0; k < count; ++k) {
         const std::string_view key = keyOf(k);
@@ -170,8 +66,9 @@ std::vector<EntryRecord> SortedRecords(std::span<const EntryRecord> records, Key
         }
         return a.at < b.at;
     };
+    const auto sortRun = [&before](Ranked *first, Ranked *last) { std::sort(first, last, before); };
     std::vector<Ranked> scratch(std::min(count, kCachedGroup));
-    SortRanks(ranked, ranked + count, 56, scratch, before);
+    SortByPrefix(ranked, ranked + count, 56, std::span<Ranked>(scratch), sortRun);
     // The records are read in sorted order, all over the table: ask for them a
     // few entries ahead.
     constexpr std::size_t kAhead = 16;
@@ -244,7 +141,7 @@ template <typename KeyOf> void WordList::sortBy(EntryTable &table, KeyOf keyOf)
             std::move(table).reordered([&](std::size_t k) { return order[k]; }));
         return;
     }
-    std::vector<EntryRecord> sorted = SortedRecords(table.records(), keyOf);
+    HugeTable<EntryRecord> sorted = SortedRecords(table.records(), keyOf);
     table_ = std::make_shared<const EntryTable>(std::move(table).withRecords(std::move(sorted)));
 }
 
@@ -272,6 +169,18 @@ WordList::WordList(EntryTable table, std::vector<std::string_view> orderKeys,
         sortBy(table, [&table](std::size_t k) { return table.sortKey(k); });
     else
         sortBy(table, [&orderKeys](std::size_t k) { return orderKeys[k]; });
+}
+
+WordList WordList::FromSorted(EntryTable table, std::shared_ptr<const void> bytes, WordListSource source,
+                              std::vector<LoadNotice> notices, TextEncoding encoding)
+{
+    WordList list;
+    list.table_ = std::make_shared<const EntryTable>(std::move(table));
+    list.bytes_ = std::move(bytes);
+    list.source_ = std::move(source);
+    list.notices_ = std::move(notices);
+    list.encoding_ = encoding;
+    return list;
 }
 
 bool IsSameFile(const std::filesystem::path &page, const WordList &list)

@@ -63,6 +63,11 @@ class WordList {
     WordList(EntryTable table, std::vector<std::string_view> orderKeys, std::shared_ptr<const void> bytes,
              WordListSource source, std::vector<LoadNotice> notices, TextEncoding encoding);
 
+    // A list whose table a load has already put in the order of its keys: a
+    // stable sort by the whole keys, past kExchangeSortMost entries.
+    static WordList FromSorted(EntryTable table, std::shared_ptr<const void> bytes, WordListSource source,
+                               std::vector<LoadNotice> notices, TextEncoding encoding);
+
     // The entries in order, each made as it is asked for.
     Entries entries() const noexcept;
     Entry entry(std::size_t k) const noexcept { return (*table_)[k]; }

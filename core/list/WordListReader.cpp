@@ -8,6 +8,8 @@
 #include "core/files/FileIdentity.h"
 #include "core/files/ReadSource.h"
 #include "core/list/ByteBuffer.h"
+#include "core/list/HugeTable.h"
+#include "core/list/PrefixSort.h"
 #include "core/reading/ReadingForms.h"
 #include "core/reading/Utf8Readings.h"
 
@@ -83,11 +85,24 @@ std::size_t FirstLineEnd(const char *data, std::size_t from, std::size_t end) no
 }
 
 // The bytes a loaded list's fields view: the input, with every field moved
-// down into one slice, and the readings' sort keys and order keys.
+// down into one slice, and the readings' sort keys (with a short list's order
+// keys) in the last, or, for a long list, after the records in their table.
 struct LoadedBytes {
     ByteBuffer input;
     std::string derived;
 };
+
+// An entry while a long list is sorted: its key's first eight bytes, what its
+// record holds besides where its key stands, and its place in the file, which
+// orders equal keys. Slots take the room of the entry lines and leave their
+// room to the records.
+struct SortSlot {
+    std::uint64_t prefix;
+    std::uint64_t place; // EntryRecord::placePart()
+    std::uint32_t sizes; // the body's size (24 bits) and the sort key's, 255 for any longer
+    std::uint32_t index;
+};
+static_assert(sizeof(SortSlot) == 24 && sizeof(Span) == 16 && sizeof(EntryRecord) == 16);
 
 // Parses a word list as its bytes arrive in one buffer. A body line or an
 // entry line is never copied elsewhere: its bytes move down over the line
@@ -106,6 +121,10 @@ class Loader {
             expected_ = static_cast<std::size_t>(expectedSize) + 1; // the extra byte lets a read find the end
             buffer_.grow(std::min(expected_, kFirstRoomAtMost), 0);
         }
+        // A large file that may hold many entries: their lines' table starts
+        // in mapped room, touched only as far as it is filled.
+        if (expected_ >= ByteBuffer::kMappedFrom && limit_ > kManyLines)
+            entryLines_.reserve(ByteBuffer::kMappedFrom / sizeof(Span));
     }
 
     // Where the next bytes of the input go: at most `want`, at least one.
@@ -151,6 +170,7 @@ class Loader {
 
   private:
     static constexpr std::size_t kLongestMark = 3;
+    static constexpr std::size_t kManyLines = 16384;
 
     void makeRoom(std::size_t more);
     void convertUtf16(std::size_t from, std::size_t end);
@@ -164,6 +184,8 @@ class Loader {
     void keep(std::size_t from, std::size_t size);
     LineFields splitEntryLine(const Span &line, bool utf8);
     TextEncoding encoding() const;
+    WordList finishInFileOrder(WordListSource source, TextEncoding found, std::vector<LoadNotice> notices);
+    WordList finishSorted(WordListSource source, TextEncoding found, std::vector<LoadNotice> notices);
 
     ByteBuffer buffer_;
     std::size_t expected_ = 0;        // a file's size and one byte, or 0 when unknown
@@ -192,7 +214,7 @@ class Loader {
     // Each entry's line after the "*", kept, and not yet split: the encoding
     // is known only at the end. Its body is what is kept from there up to the
     // next entry's line, so its place needs no room of its own.
-    std::vector<Span> entryLines_;
+    HugeTable<Span> entryLines_;
 };
 
 // Grows the room to hold `more` bytes past the input, doubling; a file's room
@@ -380,8 +402,6 @@ void Loader::takeLine(std::size_t begin, std::size_t end)
     case '*':
         ++entriesTaken_;
         takenAtLastEntry_ = taken_;
-        if (entryLines_.size() == entryLines_.capacity())
-            ReserveInHugePages(entryLines_, std::max<std::size_t>(entryLines_.capacity() * 2, 1024));
         entryLines_.push_back({kept_, end - begin - 1});
         keep(begin + 1, end - begin - 1);
         break;
@@ -498,14 +518,26 @@ LineFields Loader::splitEntryLine(const Span &line, bool utf8)
 WordList Loader::finish(WordListSource source)
 {
     endInput();
-    const std::size_t count = entriesTaken_;
-    const TextEncoding found = encoding();
-    const bool utf8 = found != TextEncoding::ShiftJis;
-
     // The input stays where it is from here on (trimming and handing it over
-    // move nothing), so the records view it at once; the keys grow in a string
-    // that may move, so only entries kept whole wait for them to settle.
+    // move nothing), so the records view it at once.
     buffer_.trim(kept_);
+    std::vector<LoadNotice> notices;
+    if (tooMany_)
+        notices.push_back(LoadNotice::TooManyEntries);
+    const std::size_t count = entriesTaken_;
+    if (count > kExchangeSortMost && count <= UINT32_MAX)
+        return finishSorted(std::move(source), encoding(), std::move(notices));
+    return finishInFileOrder(std::move(source), encoding(), std::move(notices));
+}
+
+// A short list (or one too long for a slot's place in the file): records in
+// the file's order, which WordList sorts.
+WordList Loader::finishInFileOrder(WordListSource source, TextEncoding found, std::vector<LoadNotice> notices)
+{
+    const std::size_t count = entriesTaken_;
+    const bool utf8 = found != TextEncoding::ShiftJis;
+    // The keys grow in a string that may move, so only entries kept whole
+    // wait for them to settle.
     const auto bytes = std::make_shared<LoadedBytes>();
     EntryTable table(buffer_.data());
     table.reserve(count);
@@ -550,7 +582,7 @@ WordList Loader::finish(WordListSource source)
             largeKeys.push_back({*large, {place.keyAt, place.key}});
     }
     // What only the load needed goes before the sort takes its own room.
-    std::vector<Span>().swap(entryLines_);
+    entryLines_ = {};
     bytes->input = std::move(buffer_);
 
     const auto view = [](const char *base, const Span &span) { return FieldView(base + span.at, span.size); };
@@ -562,11 +594,195 @@ WordList Loader::finish(WordListSource source)
     for (const Span &order : orderSpans)
         orderKeys.push_back(view(derived.data(), order));
     std::vector<Span>().swap(orderSpans);
-    std::vector<LoadNotice> notices;
-    if (tooMany_)
-        notices.push_back(LoadNotice::TooManyEntries);
     return WordList(std::move(table), std::move(orderKeys), bytes, std::move(source), std::move(notices),
                     found);
+}
+
+// The entry whose fields stand at `place` in `text`, its sort key not yet set.
+Entry EntryAt(const char *text, const EntryPlace &place)
+{
+    const char *at = text + place.at;
+    Entry entry;
+    entry.reading = FieldView(at, place.reading);
+    entry.headword = FieldView(at + place.reading, place.headword);
+    entry.partOfSpeech = FieldView(at + place.reading + place.headword, place.partOfSpeech);
+    entry.body = FieldView(at + place.reading + place.headword + place.partOfSpeech, place.body);
+    return entry;
+}
+
+// A long list, in three steps over one table: each entry line is split and
+// becomes a slot of the sort, written over the lines already used; the slots
+// are sorted; each becomes its record, written over the slots already used,
+// and its key is made again from its reading, now in the list's order. The
+// keys are never held beside the slots, nor the lines beside the records.
+WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::vector<LoadNotice> notices)
+{
+    const std::size_t count = entriesTaken_;
+    const bool utf8 = found != TextEncoding::ShiftJis;
+    const char *text = buffer_.data();
+    std::vector<Entry> large; // entries too large for a record: their sort keys are set last
+    // What the list is ordered by: a UTF-8 list's order key, a Shift_JIS list's sort key.
+    const auto orderOf = [utf8](std::string_view reading) {
+        return utf8 ? NormaliseUtf8Reading(reading).order : NormaliseReading(reading).key;
+    };
+
+    ByteBuffer room = std::move(entryLines_).release();
+    room.grow(count * sizeof(SortSlot), count * sizeof(Span));
+    // From the last entry back: slot k covers only the lines after line k.
+    std::size_t keyBytes = 0;
+    std::size_t bodyEnd = kept_;
+    for (std::size_t k = count; k-- > 0;) {
+        Span line;
+        std::memcpy(&line, room.data() + k * sizeof(Span), sizeof line);
+        const std::size_t lineEnd = line.at + line.size;
+        const LineFields fields = splitEntryLine(line, utf8);
+        EntryPlace place{.at = fields.at,
+                         .reading = fields.size[kReading],
+                         .headword = fields.size[kHeadword],
+                         .partOfSpeech = fields.size[kPartOfSpeech],
+                         .body = bodyEnd - lineEnd};
+        bodyEnd = line.at;
+        const std::string_view reading(text + fields.at, place.reading);
+        std::string order;
+        if (utf8) {
+            Utf8ReadingKey keys = NormaliseUtf8Reading(reading);
+            place.key = keys.key.size();
+            order = std::move(keys.order);
+        } else {
+            order = NormaliseReading(reading).key;
+            place.key = order.size();
+        }
+        keyBytes += place.key;
+        SortSlot slot{PrefixOf(order), 0,
+                      static_cast<std::uint32_t>(std::min<std::size_t>(order.size(), 0xFF)) << 24,
+                      static_cast<std::uint32_t>(k)};
+        if (EntryRecord::Fits(place)) {
+            const EntryRecord record(place);
+            slot.place = record.placePart();
+            slot.sizes |= record.sizesPart() & EntryRecord::kBodyMask;
+        } else {
+            slot.place = EntryRecord::Large(large.size()).placePart();
+            large.push_back(EntryAt(text, place));
+        }
+        std::memcpy(room.data() + k * sizeof(SortSlot), &slot, sizeof slot);
+    }
+
+    // Equal first eight bytes: a key that ends within them is the start of
+    // any longer key, and two that end there at one size are equal; longer
+    // keys are made again from their readings, once for each run of them.
+    // Equal keys keep the file's order.
+    const auto readingOf = [&](const SortSlot &slot) {
+        const EntryRecord record = EntryRecord::FromParts(slot.place, 0, slot.sizes);
+        return record.large() ? large[record.largeIndex()].reading : record.reading(text);
+    };
+    struct Tied {
+        std::size_t keyAt;
+        std::size_t keySize;
+        SortSlot slot;
+    };
+    std::string runKeys;
+    std::vector<Tied> tied;
+    const auto sortRun = [&](SortSlot *first, SortSlot *last) {
+        // Most runs are of keys that all end within the eight bytes.
+        if (std::all_of(first, last, [](const SortSlot &slot) { return (slot.sizes >> 24) <= 8; })) {
+            std::sort(first, last, [](const SortSlot &a, const SortSlot &b) {
+                return a.sizes >> 24 != b.sizes >> 24 ? a.sizes >> 24 < b.sizes >> 24 : a.index < b.index;
+            });
+            return;
+        }
+        runKeys.clear();
+        tied.clear();
+#if defined(__GNUC__)
+        // Their readings lie all over the input: ask for them all at once.
+        for (const SortSlot *slot = first; slot != last; ++slot)
+            __builtin_prefetch(readingOf(*slot).data());
+#endif
+        for (const SortSlot *slot = first; slot != last; ++slot) {
+            const std::size_t keyAt = runKeys.size();
+            std::size_t keySize = slot->sizes >> 24;
+            if (keySize > 8) {
+                runKeys += orderOf(readingOf(*slot));
+                keySize = runKeys.size() - keyAt;
+            }
+            tied.push_back({keyAt, keySize, *slot});
+        }
+        const std::string_view keys(runKeys);
+        std::sort(tied.begin(), tied.end(), [&keys](const Tied &a, const Tied &b) {
+            if (a.keySize <= 8 || b.keySize <= 8) {
+                if (a.keySize != b.keySize)
+                    return a.keySize < b.keySize;
+            } else if (const int order = keys.substr(a.keyAt + 8, a.keySize - 8)
+                                             .compare(keys.substr(b.keyAt + 8, b.keySize - 8));
+                       order != 0) {
+                return order < 0;
+            }
+            return a.slot.index < b.slot.index;
+        });
+        for (const Tied &t : tied)
+            *first++ = t.slot;
+    };
+    {
+        // The sort's scratch past the slots, where the keys will go: in huge
+        // pages, and touched once for both.
+        const std::size_t scratchSize = std::min(count, kCachedGroup);
+        room.grow((count + scratchSize) * sizeof(SortSlot), count * sizeof(SortSlot));
+        auto *slots = std::launder(reinterpret_cast<SortSlot *>(room.data()));
+        SortByPrefix(slots, slots + count, 56, std::span<SortSlot>(slots + count, scratchSize), sortRun);
+    }
+    std::string().swap(runKeys);
+    std::vector<Tied>().swap(tied);
+
+    // From the first slot on: record j covers only slots up to slot j. The
+    // keys follow the records, in room the slots have already touched.
+    const std::size_t keysAt = count * sizeof(EntryRecord);
+    room.grow(keysAt + keyBytes, count * sizeof(SortSlot));
+    for (std::size_t j = 0; j < count; ++j) {
+        SortSlot slot;
+        std::memcpy(&slot, room.data() + j * sizeof(SortSlot), sizeof slot);
+        const EntryRecord record = EntryRecord::FromParts(slot.place, 0, slot.sizes & EntryRecord::kBodyMask);
+        std::memcpy(room.data() + j * sizeof(EntryRecord), &record, sizeof record);
+    }
+    room.trim(keysAt + keyBytes);
+    char *keys = room.data() + keysAt;
+    HugeTable<EntryRecord> records(std::move(room), count);
+
+    // The keys, made again in the list's order.
+    std::size_t keyEnd = 0;
+    std::vector<std::pair<std::size_t, Span>> largeKeys;
+    // The readings are read in the list's order, all over the input: ask
+    // for them a few entries ahead.
+    constexpr std::size_t kAhead = 48;
+    for (std::size_t j = 0; j < count; ++j) {
+#if defined(__GNUC__)
+        if (j + kAhead < count && !records[j + kAhead].large())
+            __builtin_prefetch(records[j + kAhead].reading(text).data());
+#endif
+        EntryRecord &record = records[j];
+        const std::string_view reading =
+            record.large() ? large[record.largeIndex()].reading : record.reading(text);
+        // The same reading makes the same key as it did when the room was counted.
+        const std::string key = utf8 ? NormaliseUtf8Reading(reading).key : NormaliseReading(reading).key;
+        if (!key.empty())
+            std::memcpy(keys + keyEnd, key.data(), key.size());
+        if (record.large()) {
+            largeKeys.push_back({record.largeIndex(), {keyEnd, key.size()}});
+        } else if (EntryRecord::KeyFits(keyEnd, key.size())) {
+            record.setKey(keyEnd, key.size());
+        } else { // too far into the keys for a record: kept whole
+            largeKeys.push_back({large.size(), {keyEnd, key.size()}});
+            large.push_back(record.view(text, nullptr));
+            record = EntryRecord::Large(large.size() - 1);
+        }
+        keyEnd += key.size();
+    }
+    for (const auto &[index, key] : largeKeys)
+        large[index].sortKey = FieldView(keys + key.at, key.size);
+
+    // The keys live in the records' room, which the table owns.
+    const auto bytes = std::make_shared<LoadedBytes>();
+    bytes->input = std::move(buffer_);
+    EntryTable table(text, std::move(records), std::move(large), keys);
+    return WordList::FromSorted(std::move(table), bytes, std::move(source), std::move(notices), found);
 }
 
 // A load that runs out of memory says so in the user's words; the list it

@@ -4,6 +4,7 @@
 #include "core/encoding/TextEncoding.h"
 #include "core/list/WordList.h"
 #include "core/list/WordListReader.h"
+#include "core/reading/Utf8Readings.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,42 @@ TEST(EntryOrder, LongListsSortStablyByTheirBytes)
         for (const auto &[reading, k] : reference)
             expected.push_back("h" + std::to_string(k));
         EXPECT_EQ(Headwords(list), expected) << count << " entries";
+    }
+}
+
+// A long UTF-8 list sorts by its order keys, equal ones in the file's order,
+// and every entry carries the key its own reading makes: kana that fold
+// together, characters Shift_JIS cannot hold, U+FFFD, a byte that is no
+// UTF-8, keys that share their first eight bytes and differ after them;
+// enough entries to be split by their first bytes before the counting passes.
+TEST(EntryOrder, LongUtf8ListsSortByTheirOrderKeys)
+{
+    std::mt19937 random(20261218);
+    const char *const pieces[] = {"か",           "が",  "ー", "あ", "ア", "a", "\xF0\x9F\x98\x80",
+                                  "\xEF\xBF\xBD", "\xFF"};
+    for (const auto &[count, start] :
+         {std::pair{150, ""}, std::pair{40000, ""}, std::pair{40000, "かかかか"}}) {
+        std::vector<std::string> readings;
+        for (int k = 0; k < count; ++k) {
+            std::string reading(start);
+            for (std::size_t n = 1 + random() % 5; n > 0; --n)
+                reading += pieces[random() % std::size(pieces)];
+            readings.push_back(reading);
+        }
+        std::istringstream in(
+            EntryLines(count, [&](int k) { return readings[static_cast<std::size_t>(k - 1)]; }));
+        const WordList list =
+            ReadWordList(in, ReadOptions{.encoding = EncodingChoice::Utf8, .maxEntries = 0});
+        std::vector<std::pair<std::string, int>> reference;
+        for (int k = 0; k < count; ++k)
+            reference.emplace_back(NormaliseUtf8Reading(readings[static_cast<std::size_t>(k)]).order, k);
+        std::ranges::stable_sort(reference, [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::vector<std::string> expected;
+        for (const auto &[order, k] : reference)
+            expected.push_back("h" + std::to_string(k + 1));
+        EXPECT_EQ(Headwords(list), expected) << count << " entries";
+        for (const Entry &e : list.entries())
+            ASSERT_EQ(e.sortKey, NormaliseUtf8Reading(e.reading).key) << count << " entries";
     }
 }
 

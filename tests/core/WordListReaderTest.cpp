@@ -183,17 +183,28 @@ void PrintTo(const FieldSizeCase &c, std::ostream *os)
 
 class FieldSizeTest : public testing::TestWithParam<FieldSizeCase> {};
 
+// In a short list, and in a long one, which is sorted as it loads: more than
+// 100 entries, the large one among them.
 TEST_P(FieldSizeTest, LoadsWhole)
 {
     const FieldSizeCase &c = GetParam();
     const Fields sized{std::string(c.reading, 'm'), std::string(c.headword, 'h'),
                        std::string(c.partOfSpeech, 'p'), std::string(c.body, 'b')};
-    const WordList list = parse("*n#after\r\nx\r\n*" + sized.yomi + "#" + sized.midashi + "@" + sized.hinshi +
-                                "\r\n" + sized.honbun + "\r\n*a#before\r\ny\r\n");
-    const std::vector<Fields> expected{{"a", "before", "", "y"}, sized, {"n", "after", "", "x"}};
-    EXPECT_EQ(fieldsOf(list), expected);
-    for (const Entry &e : list.entries())
-        EXPECT_EQ(e.sortKey, ToSortKey(ToKatakana(e.reading)));
+    for (const int others : {0, 150}) {
+        std::string text = "*n#after\r\nx\r\n*" + sized.yomi + "#" + sized.midashi + "@" + sized.hinshi +
+                           "\r\n" + sized.honbun + "\r\n*a#before\r\ny\r\n";
+        std::vector<Fields> expected{{"a", "before", "", "y"}, sized, {"n", "after", "", "x"}};
+        for (int k = 0; k < others; ++k) {
+            const std::string reading = "z" + std::to_string(100 + k);
+            text += "*" + reading + "#w\r\nb" + std::to_string(k) + "\r\n";
+            expected.push_back({reading, "w", "", "b" + std::to_string(k)});
+        }
+        std::istringstream in(text);
+        const WordList list = ReadWordList(in, ReadOptions{.maxEntries = 0});
+        EXPECT_EQ(fieldsOf(list), expected) << others << " others";
+        for (const Entry &e : list.entries())
+            EXPECT_EQ(e.sortKey, ToSortKey(ToKatakana(e.reading)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
