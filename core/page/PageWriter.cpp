@@ -332,13 +332,14 @@ inline void CopyShort(char *to, const char *from, std::size_t size) noexcept
 // entry too large to be worth copying goes as it stands, between the runs
 // copied before and after it. `send(parts)` gets the runs and large pieces in
 // order whenever the buffer or the list of parts fills, and at the end, so a
-// page of a million short entries goes in a few dozen writes, in bounded
+// page of a million short entries goes in about a hundred writes, in bounded
 // memory. Pieces that last only until they are added (entries made one at a
 // time) are never held: a large one is sent at once, after what came before.
 class PageAssembler {
   public:
-    // Large enough that a write's cost is the bytes', and mapped in huge pages.
-    static constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
+    // Large enough that a write costs what its bytes do, small enough to stay in
+    // the processor's cache between one write and the next.
+    static constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
     static constexpr std::size_t kLargePiece = std::size_t{64} << 10;
     static constexpr std::size_t kMostParts = 1024;
 

@@ -41,8 +41,8 @@ std::vector<std::string_view> PagePieces(const WordList &list, const TagSettings
 
 // Sends the page for `list` to `send` a part at a time, in order. Each part's
 // views last only until `send` returns: entries are copied into a reused
-// buffer of 4 MiB, and only bodies of 64 KiB or more go as they stand, so the
-// page of a long list goes in a few dozen parts, in bounded memory.
+// buffer of 1 MiB, and only bodies of 64 KiB or more go as they stand, so the
+// page of a long list goes in about a hundred parts, in bounded memory.
 void SendPage(const WordList &list, const TagSettings &tags, const PageOptions &options,
               const std::function<void(std::span<const std::string_view>)> &send);
 

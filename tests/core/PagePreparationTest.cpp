@@ -256,7 +256,7 @@ TEST(ConvertedEntries, HoldOneEntryAndBoundedPartsWhateverTheListsLength)
     });
     EXPECT_GT(pageBytes, kEntries * 4800);
     EXPECT_LE(mostHeld, 4 * 4800u); // one entry's fields, never the list's
-    EXPECT_LE(largestPart, std::size_t{4} << 20);
+    EXPECT_LE(largestPart, std::size_t{1} << 20);
 }
 
 // A character the page cannot hold, in the list's last entry, after more than
