@@ -74,25 +74,11 @@ char32_t Utf8CodePoint(std::string_view text, std::size_t pos, std::size_t lengt
 
 void AppendUtf8(std::string &out, char32_t c)
 {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    char bytes[4];
+    out.append(bytes, PutUtf8(bytes, c));
 }
 
-namespace {
-std::size_t PutUtf8(char *out, char32_t c)
+std::size_t PutUtf8(char *out, char32_t c) noexcept
 {
     if (c < 0x80) {
         out[0] = static_cast<char>(c);
@@ -116,6 +102,7 @@ std::size_t PutUtf8(char *out, char32_t c)
     return 4;
 }
 
+namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 } // namespace
 

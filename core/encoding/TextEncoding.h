@@ -64,3 +64,6 @@ char32_t Utf8CodePoint(std::string_view text, std::size_t pos, std::size_t lengt
 
 // Appends `character` as UTF-8.
 void AppendUtf8(std::string &out, char32_t character);
+// Writes `character` as UTF-8 at `out`, which has room for four bytes, and
+// returns how many it took.
+std::size_t PutUtf8(char *out, char32_t character) noexcept;

@@ -32,10 +32,13 @@ std::string CheckDigits(std::string_view random)
 
 std::string ShortTemporaryName()
 {
-    static std::mt19937_64 random{std::random_device{}()};
+    // Drawn from the system for every name: a generator kept between calls
+    // would be shared by threads, and copied into a forked process, which
+    // would then draw its parent's next names.
+    std::random_device system;
     std::string drawn;
     for (std::size_t i = 0; i < kRandomLength; ++i)
-        drawn += kDigits[random() % kDigits.size()];
+        drawn += kDigits[system() % kDigits.size()];
     return std::string(kPrefix) + drawn + CheckDigits(drawn) + std::string(kSuffix);
 }
 

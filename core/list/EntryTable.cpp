@@ -17,14 +17,8 @@ void EntryTable::reserve(std::size_t count)
 std::size_t EntryTable::addLarge(const EntryPlace &place)
 {
     // The sort key is set once the keys stop moving.
-    const char *at = text_ + place.at;
-    Entry entry;
-    entry.reading = FieldView(at, place.reading);
-    entry.headword = FieldView(at + place.reading, place.headword);
-    entry.partOfSpeech = FieldView(at + place.reading + place.headword, place.partOfSpeech);
-    entry.body = FieldView(at + place.reading + place.headword + place.partOfSpeech, place.body);
     records_.push_back(EntryRecord::Large(large_.size()));
-    large_.push_back(entry);
+    large_.push_back(EntryAt(text_, place));
     return large_.size() - 1;
 }
 

@@ -41,6 +41,18 @@ struct EntryPlace {
     std::size_t key = 0;
 };
 
+// The entry whose fields stand at `place` in `text`, its sort key not yet set.
+inline Entry EntryAt(const char *text, const EntryPlace &place) noexcept
+{
+    const char *at = text + place.at;
+    Entry entry;
+    entry.reading = FieldView(at, place.reading);
+    entry.headword = FieldView(at + place.reading, place.headword);
+    entry.partOfSpeech = FieldView(at + place.reading + place.headword, place.partOfSpeech);
+    entry.body = FieldView(at + place.reading + place.headword + place.partOfSpeech, place.body);
+    return entry;
+}
+
 // An entry as a list keeps it, in 16 bytes: an Entry's five views take 80,
 // more than a short entry's own bytes. The sizes are small fields;
 // an entry with a field too large for them is kept whole beside the records.

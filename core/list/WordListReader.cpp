@@ -598,18 +598,6 @@ WordList Loader::finishInFileOrder(WordListSource source, TextEncoding found, st
                     found);
 }
 
-// The entry whose fields stand at `place` in `text`, its sort key not yet set.
-Entry EntryAt(const char *text, const EntryPlace &place)
-{
-    const char *at = text + place.at;
-    Entry entry;
-    entry.reading = FieldView(at, place.reading);
-    entry.headword = FieldView(at + place.reading, place.headword);
-    entry.partOfSpeech = FieldView(at + place.reading + place.headword, place.partOfSpeech);
-    entry.body = FieldView(at + place.reading + place.headword + place.partOfSpeech, place.body);
-    return entry;
-}
-
 // A long list, in three steps over one table: each entry line is split and
 // becomes a slot of the sort, written over the lines already used; the slots
 // are sorted; each becomes its record, written over the slots already used,

@@ -22,24 +22,6 @@ char32_t CharacterOf(unsigned code)
     return character != 0 || code == 0 ? character : char32_t{0xFFFD};
 }
 
-// `character`, at most U+FFFF, in UTF-8 at `out`; returns its length.
-std::size_t PutUtf8(char *out, char32_t character)
-{
-    if (character < 0x80) {
-        out[0] = static_cast<char>(character);
-        return 1;
-    }
-    if (character < 0x800) {
-        out[0] = static_cast<char>(0xC0 | character >> 6);
-        out[1] = static_cast<char>(0x80 | (character & 0x3F));
-        return 2;
-    }
-    out[0] = static_cast<char>(0xE0 | character >> 12);
-    out[1] = static_cast<char>(0x80 | (character >> 6 & 0x3F));
-    out[2] = static_cast<char>(0x80 | (character & 0x3F));
-    return 3;
-}
-
 // After every Shift_JIS character: a byte above them all, then the code point.
 std::string OrderOfUnheld(char32_t character)
 {

@@ -220,3 +220,14 @@ TEST_F(WorkFileTest, UnnamedFileIsLockedWhileItHasAWorkFilesName)
 }
 
 } // namespace
+
+// A process forked after drawing names (a writer's child, say) draws names of
+// its own, not its parent's next ones: the two would otherwise reach for the
+// same work file.
+TEST(WorkFileName, ForkedProcessDrawsNamesOfItsOwn)
+{
+    ShortTemporaryName();
+    const std::string childsName = inChild([] { return ShortTemporaryName(); });
+    EXPECT_TRUE(IsTemporaryName(childsName)) << childsName;
+    EXPECT_NE(childsName, ShortTemporaryName());
+}
