@@ -23,6 +23,18 @@ inline std::uint64_t PrefixOf(std::string_view key) noexcept
     return prefix;
 }
 
+// How two keys whose first eight bytes are equal compare: one that ends
+// within them is the start of any longer key, and two that end there at one
+// size are equal, so only keys that both run past them are read again, from
+// their ninth byte, through restOfA() and restOfB(). Negative, zero or positive.
+template <typename RestOfA, typename RestOfB>
+int CompareEqualPrefixes(std::size_t aSize, std::size_t bSize, const RestOfA &restOfA, const RestOfB &restOfB)
+{
+    if (aSize <= 8 || bSize <= 8)
+        return aSize < bSize ? -1 : aSize > bSize ? 1 : 0;
+    return std::string_view(restOfA()).compare(restOfB());
+}
+
 // A group this small fits the processor's caches with its scratch: it is
 // sorted by counting passes from its last byte up, through the scratch.
 inline constexpr std::size_t kCachedGroup = std::size_t{1} << 15;

@@ -58,12 +58,10 @@ HugeTable<EntryRecord> SortedRecords(std::span<const EntryRecord> records, KeyOf
     const auto before = [&keyOf](const Ranked &a, const Ranked &b) {
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix;
-        if (a.size <= 8 || b.size <= 8) {
-            if (a.size != b.size)
-                return a.size < b.size;
-        } else if (const int order = keyOf(a.at).substr(8).compare(keyOf(b.at).substr(8)); order != 0) {
+        if (const int order = CompareEqualPrefixes(
+                a.size, b.size, [&] { return keyOf(a.at).substr(8); }, [&] { return keyOf(b.at).substr(8); });
+            order != 0)
             return order < 0;
-        }
         return a.at < b.at;
     };
     const auto sortRun = [&before](Ranked *first, Ranked *last) { std::sort(first, last, before); };

@@ -696,14 +696,11 @@ WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::ve
         }
         const std::string_view keys(runKeys);
         std::sort(tied.begin(), tied.end(), [&keys](const Tied &a, const Tied &b) {
-            if (a.keySize <= 8 || b.keySize <= 8) {
-                if (a.keySize != b.keySize)
-                    return a.keySize < b.keySize;
-            } else if (const int order = keys.substr(a.keyAt + 8, a.keySize - 8)
-                                             .compare(keys.substr(b.keyAt + 8, b.keySize - 8));
-                       order != 0) {
+            const auto restOf = [&keys](const Tied &t) { return keys.substr(t.keyAt + 8, t.keySize - 8); };
+            if (const int order = CompareEqualPrefixes(
+                    a.keySize, b.keySize, [&] { return restOf(a); }, [&] { return restOf(b); });
+                order != 0)
                 return order < 0;
-            }
             return a.slot.index < b.slot.index;
         });
         for (const Tied &t : tied)

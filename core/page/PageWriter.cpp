@@ -2,7 +2,6 @@
 
 #include "core/Version.h"
 #include "core/files/SafeFile.h"
-#include "core/list/ByteBuffer.h"
 #include "core/page/KanaRows.h"
 #include "core/page/PageTemplate.h"
 
@@ -164,7 +163,10 @@ inline void ForEachEntryPiece(const Entry &entry, const TagSettings &tags, const
 // pieces one by one.
 template <typename Out>
 concept TakesWholeEntries = requires(Out &out, const Entry &entry, const TagSettings &tags,
-                                     const Brackets &brackets) { out.entry(entry, tags, brackets); };
+                                     const Brackets &brackets)
+{
+    out.entry(entry, tags, brackets);
+};
 
 // Emits the entries, with the index's row headings when it is on, piece by
 // piece to `out(std::string_view)`, so that large bodies go out as they
@@ -343,9 +345,10 @@ class PageAssembler {
     static constexpr std::size_t kLargePiece = std::size_t{64} << 10;
     static constexpr std::size_t kMostParts = 1024;
 
-    PageAssembler(const PartSink &send, bool piecesLast) : send_(send), piecesLast_(piecesLast)
+    // Room for the whole buffer up front: the views into it must never move.
+    PageAssembler(const PartSink &send, bool piecesLast)
+        : send_(send), piecesLast_(piecesLast), chunk_(std::make_unique_for_overwrite<char[]>(kChunkBytes))
     {
-        chunk_.grow(kChunkBytes, 0);
     }
 
     void operator()(std::string_view piece)
@@ -401,21 +404,21 @@ class PageAssembler {
     // Room for `size` bytes (less than kLargePiece) at the buffer's end.
     char *room(std::size_t size)
     {
-        if (used_ + size > chunk_.capacity())
+        if (used_ + size > kChunkBytes)
             flush();
-        return chunk_.data() + used_;
+        return chunk_.get() + used_;
     }
 
     void endRun()
     {
         if (used_ > runStart_)
-            parts_.emplace_back(chunk_.data() + runStart_, used_ - runStart_);
+            parts_.emplace_back(chunk_.get() + runStart_, used_ - runStart_);
         runStart_ = used_;
     }
 
     const PartSink &send_;
     bool piecesLast_;
-    ByteBuffer chunk_;
+    std::unique_ptr<char[]> chunk_;
     std::size_t used_ = 0;
     std::size_t runStart_ = 0;
     std::vector<std::string_view> parts_;

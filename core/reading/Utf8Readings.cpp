@@ -58,8 +58,8 @@ Utf8ReadingKey NormaliseUtf8Reading(std::string_view reading)
         if (bytes[p] < 0x80) {
             length = 1;
             character = bytes[p];
-        } else if (bytes[p] >= 0xE1 && bytes[p] <= 0xEC && p + 2 < reading.size() && (bytes[p + 1] & 0xC0) == 0x80 &&
-                   (bytes[p + 2] & 0xC0) == 0x80) {
+        } else if (bytes[p] >= 0xE1 && bytes[p] <= 0xEC && p + 2 < reading.size() &&
+                   (bytes[p + 1] & 0xC0) == 0x80 && (bytes[p + 2] & 0xC0) == 0x80) {
             // Kana and kanji: three bytes whose lead needs no closer look.
             length = 3;
             character = static_cast<char32_t>((bytes[p] & 0x0F) << 12 | (bytes[p + 1] & 0x3F) << 6 |
@@ -70,7 +70,8 @@ Utf8ReadingKey NormaliseUtf8Reading(std::string_view reading)
         }
         const bool valid = length > 0;
         length = valid ? length : 1; // an invalid byte stands alone
-        if (const unsigned code = valid ? ShiftJisCodeOf(character) : 0; valid && (code != 0 || character == 0)) {
+        if (const unsigned code = valid ? ShiftJisCodeOf(character) : 0;
+            valid && (code != 0 || character == 0)) {
             if (code > 0xFF)
                 twin[twinSize++] = static_cast<char>(code >> 8);
             twin[twinSize++] = static_cast<char>(code & 0xFF);
