@@ -104,6 +104,28 @@ struct SortSlot {
 };
 static_assert(sizeof(SortSlot) == 24 && sizeof(Span) == 16 && sizeof(EntryRecord) == 16);
 
+// A reading's sort key and what the list is ordered by (a UTF-8 list's order
+// key, a Shift_JIS list's sort key itself), made in room that is kept from
+// one reading to the next.
+class ReadingKeys {
+  public:
+    explicit ReadingKeys(bool utf8) : utf8_(utf8) {}
+    void make(std::string_view reading)
+    {
+        if (utf8_)
+            MakeUtf8ReadingKeys(reading, key_, order_);
+        else
+            key_ = NormaliseReading(reading).key;
+    }
+    std::string_view key() const noexcept { return key_; }
+    std::string_view order() const noexcept { return utf8_ ? order_ : key_; }
+
+  private:
+    bool utf8_;
+    std::string key_;
+    std::string order_;
+};
+
 // Parses a word list as its bytes arrive in one buffer. A body line or an
 // entry line is never copied elsewhere: its bytes move down over the line
 // ends and comments already passed, so that every field ends as one slice.
@@ -555,6 +577,7 @@ WordList Loader::finishInFileOrder(WordListSource source, TextEncoding found, st
     if (utf8)
         orderSpans.reserve(count);
     const char *input = buffer_.data();
+    ReadingKeys keys(utf8);
     for (std::size_t k = 0; k < count; ++k) {
         const Span line = entryLines_[k];
         const std::size_t lineEnd = line.at + line.size;
@@ -566,17 +589,12 @@ WordList Loader::finishInFileOrder(WordListSource source, TextEncoding found, st
                          .partOfSpeech = fields.size[kPartOfSpeech],
                          .body = bodyEnd - lineEnd,
                          .keyAt = derived.size()};
-        const std::string_view reading(input + fields.at, place.reading);
+        keys.make(std::string_view(input + fields.at, place.reading));
+        place.key = keys.key().size();
+        derived += keys.key();
         if (utf8) {
-            const Utf8ReadingKey key = NormaliseUtf8Reading(reading);
-            place.key = key.key.size();
-            derived += key.key;
-            orderSpans.push_back({derived.size(), key.order.size()});
-            derived += key.order;
-        } else {
-            const std::string key = NormaliseReading(reading).key;
-            place.key = key.size();
-            derived += key;
+            orderSpans.push_back({derived.size(), keys.order().size()});
+            derived += keys.order();
         }
         if (const std::optional<std::size_t> large = table.add(place))
             largeKeys.push_back({*large, {place.keyAt, place.key}});
@@ -609,10 +627,7 @@ WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::ve
     const bool utf8 = found != TextEncoding::ShiftJis;
     const char *text = buffer_.data();
     std::vector<Entry> large; // entries too large for a record: their sort keys are set last
-    // What the list is ordered by: a UTF-8 list's order key, a Shift_JIS list's sort key.
-    const auto orderOf = [utf8](std::string_view reading) {
-        return utf8 ? NormaliseUtf8Reading(reading).order : NormaliseReading(reading).key;
-    };
+    ReadingKeys keys(utf8);
 
     ByteBuffer room = std::move(entryLines_).release();
     room.grow(count * sizeof(SortSlot), count * sizeof(Span));
@@ -630,16 +645,9 @@ WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::ve
                          .partOfSpeech = fields.size[kPartOfSpeech],
                          .body = bodyEnd - lineEnd};
         bodyEnd = line.at;
-        const std::string_view reading(text + fields.at, place.reading);
-        std::string order;
-        if (utf8) {
-            Utf8ReadingKey keys = NormaliseUtf8Reading(reading);
-            place.key = keys.key.size();
-            order = std::move(keys.order);
-        } else {
-            order = NormaliseReading(reading).key;
-            place.key = order.size();
-        }
+        keys.make(std::string_view(text + fields.at, place.reading));
+        const std::string_view order = keys.order();
+        place.key = keys.key().size();
         keyBytes += place.key;
         SortSlot slot{PrefixOf(order), 0,
                       static_cast<std::uint32_t>(std::min<std::size_t>(order.size(), 0xFF)) << 24,
@@ -689,7 +697,8 @@ WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::ve
             const std::size_t keyAt = runKeys.size();
             std::size_t keySize = slot->sizes >> 24;
             if (keySize > 8) {
-                runKeys += orderOf(readingOf(*slot));
+                keys.make(readingOf(*slot));
+                runKeys += keys.order();
                 keySize = runKeys.size() - keyAt;
             }
             tied.push_back({keyAt, keySize, *slot});
@@ -728,7 +737,7 @@ WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::ve
         std::memcpy(room.data() + j * sizeof(EntryRecord), &record, sizeof record);
     }
     room.trim(keysAt + keyBytes);
-    char *keys = room.data() + keysAt;
+    char *keyRoom = room.data() + keysAt;
     HugeTable<EntryRecord> records(std::move(room), count);
 
     // The keys, made again in the list's order.
@@ -746,9 +755,10 @@ WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::ve
         const std::string_view reading =
             record.large() ? large[record.largeIndex()].reading : record.reading(text);
         // The same reading makes the same key as it did when the room was counted.
-        const std::string key = utf8 ? NormaliseUtf8Reading(reading).key : NormaliseReading(reading).key;
+        keys.make(reading);
+        const std::string_view key = keys.key();
         if (!key.empty())
-            std::memcpy(keys + keyEnd, key.data(), key.size());
+            std::memcpy(keyRoom + keyEnd, key.data(), key.size());
         if (record.large()) {
             largeKeys.push_back({record.largeIndex(), {keyEnd, key.size()}});
         } else if (EntryRecord::KeyFits(keyEnd, key.size())) {
@@ -761,12 +771,12 @@ WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::ve
         keyEnd += key.size();
     }
     for (const auto &[index, key] : largeKeys)
-        large[index].sortKey = FieldView(keys + key.at, key.size);
+        large[index].sortKey = FieldView(keyRoom + key.at, key.size);
 
     // The keys live in the records' room, which the table owns.
     const auto bytes = std::make_shared<LoadedBytes>();
     bytes->input = std::move(buffer_);
-    EntryTable table(text, std::move(records), std::move(large), keys);
+    EntryTable table(text, std::move(records), std::move(large), keyRoom);
     return WordList::FromSorted(std::move(table), bytes, std::move(source), std::move(notices), found);
 }
 

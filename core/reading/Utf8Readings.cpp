@@ -6,6 +6,8 @@
 #include "core/reading/ReadingForms.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -29,9 +31,8 @@ std::string OrderOfUnheld(char32_t character)
             static_cast<char>(character & 0xFF)};
 }
 
-} // namespace
-
-Utf8ReadingKey NormaliseUtf8Reading(std::string_view reading)
+// Any reading, a character at a time through its Shift_JIS twin.
+void MakeKeysThroughTwin(std::string_view reading, std::string &key, std::string &order)
 {
     // The reading in Shift_JIS, with a stand-in for each character it cannot
     // hold. A reading of kana is short: these strings stay in their own room,
@@ -86,45 +87,246 @@ Utf8ReadingKey NormaliseUtf8Reading(std::string_view reading)
         p += length;
     }
 
-    const std::string key = NormaliseReading(std::string_view(twin, twinSize)).key;
-    Utf8ReadingKey result;
+    const std::string twinKey = NormaliseReading(std::string_view(twin, twinSize)).key;
     // With every character held, the order is the key's Shift_JIS bytes as they stand.
     if (unheld.empty())
-        result.order = key;
+        order.assign(twinKey);
     else
-        result.order.reserve(key.size());
+        order.clear();
     // Each byte of the key becomes at most three in UTF-8 (a half-width kana
     // does), and an unheld character its own bytes.
-    std::size_t most = 3 * key.size();
+    std::size_t most = 3 * twinKey.size();
     for (const Unheld &character : unheld)
         most += character.bytes.size();
-    char local[96];
-    std::string room;
-    char *out = local;
-    if (most > sizeof local) {
-        room.resize(most);
-        out = room.data();
-    }
+    key.resize(most);
+    char *out = key.data();
     std::size_t written = 0;
     std::size_t nextUnheld = 0;
-    for (std::size_t p = 0; p < key.size();) {
-        const std::size_t length = sjis::CharLength(key, p);
-        const std::string_view character = std::string_view(key).substr(p, length);
+    for (std::size_t p = 0; p < twinKey.size();) {
+        const std::size_t length = sjis::CharLength(twinKey, p);
+        const std::string_view character = std::string_view(twinKey).substr(p, length);
         p += length;
         if (character == kStandIn && nextUnheld < unheld.size()) {
             const Unheld &taken = unheld[nextUnheld++];
             std::memcpy(out + written, taken.bytes.data(), taken.bytes.size());
             written += taken.bytes.size();
-            result.order += taken.order;
+            order += taken.order;
             continue;
         }
         if (!unheld.empty())
-            result.order += character;
+            order += character;
         unsigned code = static_cast<unsigned char>(character[0]);
         if (length == 2)
             code = code << 8 | static_cast<unsigned char>(character[1]);
         written += PutUtf8(out + written, CharacterOf(code));
     }
-    result.key.assign(out, written);
-    return result;
+    key.resize(written);
+}
+
+// One character of a key: its Shift_JIS bytes, which the list is ordered by,
+// and its UTF-8 bytes; no bytes for no character.
+struct KeyCharacter {
+    std::uint8_t shiftJisSize = 0;
+    std::uint8_t utf8Size = 0;
+    char shiftJis[2] = {};
+    char utf8[3] = {};
+};
+
+// What one character does to a key, as the reading rules fold it: it adds a
+// character of its own (or none), and it leaves the vowel remembered for ー as
+// it is, or sets it; ー itself adds the remembered vowel.
+struct KeyRule {
+    enum Kind : std::uint8_t { Unknown, Adds, AddsAndSetsVowel, AddsVowel };
+    Kind kind = Unknown;
+    KeyCharacter adds;
+    KeyCharacter vowel;
+};
+
+KeyCharacter KeyCharacterOf(std::string_view shiftJis)
+{
+    KeyCharacter character;
+    if (shiftJis.empty() || shiftJis.size() > 2)
+        return character;
+    character.shiftJisSize = static_cast<std::uint8_t>(shiftJis.size());
+    std::memcpy(character.shiftJis, shiftJis.data(), shiftJis.size());
+    unsigned code = static_cast<unsigned char>(shiftJis[0]);
+    if (shiftJis.size() == 2)
+        code = code << 8 | static_cast<unsigned char>(shiftJis[1]);
+    char utf8[4];
+    const std::size_t size = PutUtf8(utf8, CharacterOf(code));
+    if (size > sizeof character.utf8)
+        return KeyCharacter{};
+    character.utf8Size = static_cast<std::uint8_t>(size);
+    std::memcpy(character.utf8, utf8, size);
+    return character;
+}
+
+std::string ShiftJisOf(char32_t character)
+{
+    const unsigned code = ShiftJisCodeOf(character);
+    if (code == 0 && character != 0)
+        return {};
+    return code > 0xFF ? std::string{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)}
+                       : std::string(1, static_cast<char>(code));
+}
+
+// The rule of `character`, learnt from the reading rules themselves: what its
+// key is alone, after ア and after イ, and what a ー after those adds. The
+// rules remember nothing but the vowel for ー, so these keys tell all that a
+// character does, and a key made by the rules learnt is the key the twin
+// gets. A character that does anything else is left Unknown, for the twin
+// to make.
+KeyRule RuleOf(char32_t character)
+{
+    const std::string self = ShiftJisOf(character);
+    if (self.empty())
+        return {};
+    const auto keyOf = [](const std::string &text) { return NormaliseReading(text).key; };
+    const std::string longMark = ShiftJisOf(U'ー');
+    const std::string added = keyOf(self);
+    bool takesVowel = added.empty();
+    bool keepsVowel = true;
+    std::string setVowel;
+    bool setsOneVowel = true;
+    for (const char32_t before : {U'ア', U'イ'}) {
+        const std::string kana = ShiftJisOf(before);
+        const std::string kanaKey = keyOf(kana);
+        const std::string alone = keyOf(kana + self);
+        const std::string next = keyOf(kana + self + longMark);
+        takesVowel = takesVowel && alone == kanaKey + kanaKey && next == kanaKey + kanaKey + kanaKey;
+        if (alone != kanaKey + added || !next.starts_with(alone)) {
+            keepsVowel = setsOneVowel = false;
+            continue;
+        }
+        const std::string vowel = next.substr(alone.size());
+        keepsVowel = keepsVowel && vowel == kanaKey;
+        if (before == U'ア')
+            setVowel = vowel;
+        setsOneVowel = setsOneVowel && vowel == setVowel;
+    }
+    KeyRule rule;
+    if (takesVowel) {
+        rule.kind = KeyRule::AddsVowel;
+        return rule;
+    }
+    rule.adds = KeyCharacterOf(added);
+    if (!added.empty() && rule.adds.utf8Size == 0)
+        return {};
+    if (keepsVowel) {
+        rule.kind = KeyRule::Adds;
+    } else if (setsOneVowel) {
+        rule.kind = KeyRule::AddsAndSetsVowel;
+        rule.vowel = KeyCharacterOf(setVowel);
+        if (!setVowel.empty() && rule.vowel.utf8Size == 0)
+            return {};
+    }
+    return rule;
+}
+
+// The rules of the characters a reading is mostly written in, each as its
+// bytes in UTF-8 lead to it: ASCII, and the three-byte characters from
+// U+2000 to U+20FF (‐ among them) and from U+3000 to U+30FF (kana and ー).
+struct KeyRules {
+    std::array<KeyRule, 0x80> ascii;
+    std::array<std::array<KeyRule, 0x100>, 2> pages; // U+20xx, U+30xx
+
+    KeyRules()
+    {
+        for (char32_t c = 0; c < 0x80; ++c)
+            ascii[c] = Within(RuleOf(c), 1);
+        for (std::size_t page = 0; page < pages.size(); ++page)
+            for (char32_t low = 0; low < 0x100; ++low)
+                pages[page][low] = Within(RuleOf(static_cast<char32_t>(0x2000 + 0x1000 * page) | low), 3);
+    }
+
+    // A rule that adds no more bytes, to either key, than its character has
+    // in UTF-8 (`size`), so that room as large as the reading holds the keys;
+    // any other is left to the twin.
+    static KeyRule Within(const KeyRule &rule, std::size_t size)
+    {
+        const auto fits = [size](const KeyCharacter &c) {
+            return c.utf8Size <= size && c.shiftJisSize <= size;
+        };
+        const bool adds =
+            rule.kind == KeyRule::AddsVowel ? size >= sizeof(KeyCharacter::utf8) : fits(rule.adds);
+        return adds ? rule : KeyRule{};
+    }
+};
+
+const KeyRules &TheKeyRules()
+{
+    static const KeyRules rules;
+    return rules;
+}
+
+inline void Put(const KeyCharacter &character, char *key, std::size_t &keySize, char *order,
+                std::size_t &orderSize)
+{
+    std::memcpy(key + keySize, character.utf8, sizeof character.utf8);
+    keySize += character.utf8Size;
+    std::memcpy(order + orderSize, character.shiftJis, sizeof character.shiftJis);
+    orderSize += character.shiftJisSize;
+}
+
+// A reading written only in characters KeyRules knows, each step a lookup:
+// false, having made nothing that counts, for any other.
+bool MakeKeysByRules(std::string_view reading, std::string &key, std::string &order)
+{
+    const KeyRules &rules = TheKeyRules();
+    // Each character adds at most as many bytes as it has, in either key, and
+    // a character's bytes are written whole before its size counts.
+    key.resize(reading.size() + sizeof(KeyCharacter::utf8));
+    order.resize(reading.size() + sizeof(KeyCharacter::shiftJis));
+    char *keyOut = key.data();
+    char *orderOut = order.data();
+    std::size_t keySize = 0;
+    std::size_t orderSize = 0;
+    KeyCharacter vowel;
+    const auto *in = reinterpret_cast<const unsigned char *>(reading.data());
+    const std::size_t size = reading.size();
+    for (std::size_t p = 0; p < size;) {
+        const KeyRule *rule;
+        if (in[p] < 0x80) {
+            rule = &rules.ascii[in[p]];
+            p += 1;
+        } else if ((in[p] == 0xE2 || in[p] == 0xE3) && p + 2 < size && (in[p + 1] & 0xFC) == 0x80 &&
+                   (in[p + 2] & 0xC0) == 0x80) {
+            rule = &rules.pages[in[p] - 0xE2][(in[p + 1] & 0x03) << 6 | (in[p + 2] & 0x3F)];
+            p += 3;
+        } else {
+            return false;
+        }
+        switch (rule->kind) {
+        case KeyRule::Unknown:
+            return false;
+        case KeyRule::Adds:
+            Put(rule->adds, keyOut, keySize, orderOut, orderSize);
+            break;
+        case KeyRule::AddsAndSetsVowel:
+            Put(rule->adds, keyOut, keySize, orderOut, orderSize);
+            vowel = rule->vowel;
+            break;
+        case KeyRule::AddsVowel:
+            Put(vowel, keyOut, keySize, orderOut, orderSize);
+            break;
+        }
+    }
+    key.resize(keySize);
+    order.resize(orderSize);
+    return true;
+}
+
+} // namespace
+
+void MakeUtf8ReadingKeys(std::string_view reading, std::string &key, std::string &order)
+{
+    if (!MakeKeysByRules(reading, key, order))
+        MakeKeysThroughTwin(reading, key, order);
+}
+
+Utf8ReadingKey NormaliseUtf8Reading(std::string_view reading)
+{
+    Utf8ReadingKey keys;
+    MakeUtf8ReadingKeys(reading, keys.key, keys.order);
+    return keys;
 }

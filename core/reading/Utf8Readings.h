@@ -15,3 +15,7 @@ struct Utf8ReadingKey {
     std::string order;
 };
 Utf8ReadingKey NormaliseUtf8Reading(std::string_view reading);
+
+// The same into strings the caller keeps, so that a load that makes a key for
+// every entry reuses their room rather than asking the heap each time.
+void MakeUtf8ReadingKeys(std::string_view reading, std::string &key, std::string &order);
