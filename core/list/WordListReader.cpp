@@ -84,6 +84,36 @@ std::size_t FirstLineEnd(const char *data, std::size_t from, std::size_t end) no
     return end;
 }
 
+// The first "#", "@" or "*" in data[from, end), or `end`, sixteen bytes at a
+// time where the processor compares that many at once: in UTF-8 every such
+// byte is a switch of an entry line.
+std::size_t FirstSwitch(const unsigned char *data, std::size_t from, std::size_t end) noexcept
+{
+    std::size_t p = from;
+#if defined(__SSE2__)
+    const auto hitsAt = [data](std::size_t at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('#')),
+                                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('@'))),
+                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8('*')));
+        return static_cast<unsigned>(_mm_movemask_epi8(hits));
+    };
+    for (; p + 16 <= end; p += 16)
+        if (const unsigned hits = hitsAt(p); hits != 0)
+            return p + static_cast<std::size_t>(std::countr_zero(hits));
+    if (p < end && end >= 16) {
+        // The last bytes, as the sixteen that end with them; those before p
+        // (already looked at, or before the line) are shifted out.
+        const unsigned hits = hitsAt(end - 16) >> (16 - (end - p));
+        return hits != 0 ? p + static_cast<std::size_t>(std::countr_zero(hits)) : end;
+    }
+#endif
+    for (; p < end; ++p)
+        if (data[p] == '#' || data[p] == '@' || data[p] == '*')
+            return p;
+    return end;
+}
+
 // The bytes a loaded list's fields view: the input, with every field moved
 // down into one slice, and the readings' sort keys (with a short list's order
 // keys) in the last, or, for a long list, after the records in their table.
@@ -454,6 +484,8 @@ template <typename Run> void ForEachRun(const unsigned char *bytes, const Span &
     const std::size_t end = line.at + line.size;
     std::size_t runStart = line.at;
     for (std::size_t p = line.at; p < end;) {
+        if (utf8 && (p = FirstSwitch(bytes, p, end)) == end)
+            break;
         Field next;
         switch (bytes[p]) {
         case '#':
@@ -466,8 +498,9 @@ template <typename Run> void ForEachRun(const unsigned char *bytes, const Span &
             next = kReading;
             break;
         default:
-            // In UTF-8 no byte of a longer character is ASCII, so every switch
-            // byte is a switch; in Shift_JIS a lead byte takes the byte after it.
+            // Shift_JIS only (in UTF-8 no byte of a longer character is
+            // ASCII, and FirstSwitch has found the switch): a lead byte takes
+            // the byte after it.
             p += !utf8 && sjis::IsLeadByte(bytes[p]) && p + 1 < end ? std::size_t{2} : std::size_t{1};
             continue;
         }

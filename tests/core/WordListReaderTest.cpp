@@ -220,6 +220,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 // A copy of a list keeps the bytes its entries view, whatever happens to the original.
+// In UTF-8 every "#", "@" and "*" of an entry line is a switch, wherever it
+// falls among the sixteen-byte blocks the line is searched in, and wherever
+// the line stands in the text.
+TEST(Reader, Utf8SwitchesAtEveryOffset)
+{
+    for (std::size_t before = 0; before < 20; ++before)
+        for (std::size_t size = 0; size < 40; ++size) {
+            std::string reading; // `size` bytes of kana and ASCII
+            while (reading.size() + 3 <= size)
+                reading += "あ";
+            reading.append(size - reading.size(), 'a');
+            const std::string headword = "見" + std::string(size % 17, 'h');
+            const std::string text = "*ん#first\r\n" + std::string(before, 'b') + "\r\n*" + reading + "#" +
+                                     headword + "@名*" + reading + "\r\nbody";
+            const WordList list = parse(text);
+            ASSERT_EQ(list.encoding(), TextEncoding::Utf8);
+            const std::vector<Fields> fields = fieldsOf(list);
+            const Fields expected{reading + reading, headword, "名", "body"};
+            EXPECT_NE(std::find(fields.begin(), fields.end(), expected), fields.end())
+                << "before " << before << ", reading of " << size << " bytes";
+        }
+}
+
 TEST(Reader, CopyOutlivesTheOriginal)
 {
     std::optional<WordList> original = parse(sj("*あ#亜@名\r\nbody\r\n"), 3);
