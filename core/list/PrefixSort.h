@@ -23,10 +23,12 @@ inline std::uint64_t PrefixOf(std::string_view key) noexcept
     return prefix;
 }
 
-// How two keys whose first eight bytes are equal compare: one that ends
-// within them is the start of any longer key, and two that end there at one
-// size are equal, so only keys that both run past them are read again, from
-// their ninth byte, through restOfA() and restOfB(). Negative, zero or positive.
+// How two keys (or two keys' codes, KeyCode.h) whose first eight bytes are
+// equal compare: one that ends within them is the start of any longer one,
+// and two that end there at one size are equal, so only those that both run
+// past them are read again, through restOfA() and restOfB(): the rest of
+// each from its ninth byte, or the whole keys of two codes. Negative, zero
+// or positive.
 template <typename RestOfA, typename RestOfB>
 int CompareEqualPrefixes(std::size_t aSize, std::size_t bSize, const RestOfA &restOfA, const RestOfB &restOfB)
 {

@@ -9,6 +9,7 @@
 #include "core/files/ReadSource.h"
 #include "core/list/ByteBuffer.h"
 #include "core/list/HugeTable.h"
+#include "core/list/KeyCode.h"
 #include "core/list/PrefixSort.h"
 #include "core/reading/ReadingForms.h"
 #include "core/reading/Utf8Readings.h"
@@ -682,8 +683,9 @@ WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::ve
         const std::string_view order = keys.order();
         place.key = keys.key().size();
         keyBytes += place.key;
-        SortSlot slot{PrefixOf(order), 0,
-                      static_cast<std::uint32_t>(std::min<std::size_t>(order.size(), 0xFF)) << 24,
+        const KeyCode code = KeyCodeOf(order);
+        SortSlot slot{code.prefix, 0,
+                      static_cast<std::uint32_t>(std::min<std::size_t>(code.size, 0xFF)) << 24,
                       static_cast<std::uint32_t>(k)};
         if (EntryRecord::Fits(place)) {
             const EntryRecord record(place);
@@ -696,23 +698,24 @@ WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::ve
         std::memcpy(room.data() + k * sizeof(SortSlot), &slot, sizeof slot);
     }
 
-    // Equal first eight bytes: a key that ends within them is the start of
-    // any longer key, and two that end there at one size are equal; longer
-    // keys are made again from their readings, once for each run of them.
-    // Equal keys keep the file's order.
+    // Equal first eight bytes of two codes: a code that ends within them is
+    // the start of any longer code, and two that end there at one size are
+    // of equal keys; the keys of longer codes are made again from their
+    // readings, once for each run of them, and compared whole. Equal keys
+    // keep the file's order.
     const auto readingOf = [&](const SortSlot &slot) {
         const EntryRecord record = EntryRecord::FromParts(slot.place, 0, slot.sizes);
         return record.large() ? large[record.largeIndex()].reading : record.reading(text);
     };
     struct Tied {
         std::size_t keyAt;
-        std::size_t keySize;
+        std::size_t keySize; // the key's, for a code past the eight bytes
         SortSlot slot;
     };
     std::string runKeys;
     std::vector<Tied> tied;
     const auto sortRun = [&](SortSlot *first, SortSlot *last) {
-        // Most runs are of keys that all end within the eight bytes.
+        // Most runs are of codes that all end within the eight bytes.
         if (std::all_of(first, last, [](const SortSlot &slot) { return (slot.sizes >> 24) <= 8; })) {
             std::sort(first, last, [](const SortSlot &a, const SortSlot &b) {
                 return a.sizes >> 24 != b.sizes >> 24 ? a.sizes >> 24 < b.sizes >> 24 : a.index < b.index;
@@ -728,19 +731,18 @@ WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::ve
 #endif
         for (const SortSlot *slot = first; slot != last; ++slot) {
             const std::size_t keyAt = runKeys.size();
-            std::size_t keySize = slot->sizes >> 24;
-            if (keySize > 8) {
+            if ((slot->sizes >> 24) > 8) {
                 keys.make(readingOf(*slot));
                 runKeys += keys.order();
-                keySize = runKeys.size() - keyAt;
             }
-            tied.push_back({keyAt, keySize, *slot});
+            tied.push_back({keyAt, runKeys.size() - keyAt, *slot});
         }
         const std::string_view keys(runKeys);
         std::sort(tied.begin(), tied.end(), [&keys](const Tied &a, const Tied &b) {
-            const auto restOf = [&keys](const Tied &t) { return keys.substr(t.keyAt + 8, t.keySize - 8); };
+            const auto keyOf = [&keys](const Tied &t) { return keys.substr(t.keyAt, t.keySize); };
             if (const int order = CompareEqualPrefixes(
-                    a.keySize, b.keySize, [&] { return restOf(a); }, [&] { return restOf(b); });
+                    a.slot.sizes >> 24, b.slot.sizes >> 24, [&] { return keyOf(a); },
+                    [&] { return keyOf(b); });
                 order != 0)
                 return order < 0;
             return a.slot.index < b.slot.index;

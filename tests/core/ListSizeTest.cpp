@@ -126,7 +126,8 @@ TEST(EntryOrder, EqualKeysAcrossTheHundredBoundary)
 // with short keys, many of them equal, and with keys that share their first
 // eight bytes and differ after them, or end within them; in lists small
 // enough to sort at once, and in lists that are split by their keys' bytes
-// first, some of them with all keys sharing their first eight bytes.
+// first, some of them with all keys sharing their first eight bytes; and the
+// same with katakana, eight of which share a sort's first eight bytes.
 TEST(EntryOrder, LongListsSortStablyByTheirBytes)
 {
     std::mt19937 random(20261216);
@@ -135,17 +136,22 @@ TEST(EntryOrder, LongListsSortStablyByTheirBytes)
         std::size_t least;
         std::size_t most;
         std::string_view start = {}; // of every reading
+        bool katakana = false;       // ア, カ, ン and "a", which are their own keys
     };
-    for (const auto [count, least, most, start] :
+    const std::string kKatakana[] = {"\x83\x41", "\x83\x4A", "\x83\x93", "a"};
+    for (const auto [count, least, most, start, katakana] :
          {Lengths{101, 1, 3}, Lengths{5000, 1, 3}, Lengths{5000, 6, 12}, Lengths{70000, 1, 12},
-          Lengths{40000, 1, 4, "abababab"}, Lengths{40000, 1, 4, "\xB1\xB1\xB1"}}) {
+          Lengths{40000, 1, 4, "abababab"}, Lengths{40000, 1, 4, "\xB1\xB1\xB1"},
+          Lengths{40000, 1, 12, {}, true},
+          Lengths{40000, 1, 4, "\x83\x41\x83\x4A\x83\x41\x83\x4A\x83\x41\x83\x4A\x83\x41", true}}) {
         std::vector<std::string> readings;
         for (int k = 0; k < count; ++k) {
             std::string reading(start);
             for (std::size_t n = least + random() % (most - least + 1); n > 0; --n)
                 // Few letters, so that many keys are equal or share their first
                 // bytes; one past 0x7F.
-                reading += "ab\xB1z"[random() % (most > 3 ? 2 : 4)];
+                reading += katakana ? kKatakana[random() % std::size(kKatakana)]
+                                    : std::string(1, "ab\xB1z"[random() % (most > 3 ? 2 : 4)]);
             readings.push_back(reading);
         }
         const WordList list =
