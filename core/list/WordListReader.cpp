@@ -87,7 +87,7 @@ std::size_t FirstLineEnd(const char *data, std::size_t from, std::size_t end) no
 
 // The first "#", "@" or "*" in data[from, end), or `end`, sixteen bytes at a
 // time where the processor compares that many at once: in UTF-8 every such
-// byte is a switch of an entry line.
+// byte is a switch of an entry line, in Shift_JIS nearly every one.
 std::size_t FirstSwitch(const unsigned char *data, std::size_t from, std::size_t end) noexcept
 {
     std::size_t p = from;
@@ -477,6 +477,30 @@ void Loader::keep(std::size_t from, std::size_t size)
     kept_ += size;
 }
 
+// Shift_JIS: whether the switch byte at `at` is a character of its own, a
+// character starting at `from`. A byte that is no lead byte ends a character,
+// so the lead bytes just after it pair up: an odd run of them ends with one
+// that takes the switch byte as its second.
+bool StandsAlone(const unsigned char *bytes, std::size_t from, std::size_t at)
+{
+    std::size_t start = at;
+    while (start > from && sjis::IsLeadByte(bytes[start - 1]))
+        --start;
+    return (at - start) % 2 == 0;
+}
+
+// The next switch of an entry line from `from`, where a character starts, or
+// `end`. Each byte before it is looked at once, and in Shift_JIS the lead
+// bytes before a switch byte once more.
+std::size_t NextSwitch(const unsigned char *bytes, std::size_t from, std::size_t end, bool utf8)
+{
+    std::size_t at = FirstSwitch(bytes, from, end);
+    if (!utf8)
+        while (at < end && !StandsAlone(bytes, from, at))
+            at = FirstSwitch(bytes, at + 1, end);
+    return at;
+}
+
 // Calls run(field, from, size) for each run of an entry line between its
 // switches "#", "@" and "*", in order, skipping empty runs.
 template <typename Run> void ForEachRun(const unsigned char *bytes, const Span &line, bool utf8, Run &&run)
@@ -484,27 +508,9 @@ template <typename Run> void ForEachRun(const unsigned char *bytes, const Span &
     Field field = kReading;
     const std::size_t end = line.at + line.size;
     std::size_t runStart = line.at;
-    for (std::size_t p = line.at; p < end;) {
-        if (utf8 && (p = FirstSwitch(bytes, p, end)) == end)
-            break;
-        Field next;
-        switch (bytes[p]) {
-        case '#':
-            next = kHeadword;
-            break;
-        case '@':
-            next = kPartOfSpeech;
-            break;
-        case '*':
-            next = kReading;
-            break;
-        default:
-            // Shift_JIS only (in UTF-8 no byte of a longer character is
-            // ASCII, and FirstSwitch has found the switch): a lead byte takes
-            // the byte after it.
-            p += !utf8 && sjis::IsLeadByte(bytes[p]) && p + 1 < end ? std::size_t{2} : std::size_t{1};
-            continue;
-        }
+    for (std::size_t p = NextSwitch(bytes, line.at, end, utf8); p < end;
+         p = NextSwitch(bytes, p, end, utf8)) {
+        const Field next = bytes[p] == '#' ? kHeadword : bytes[p] == '@' ? kPartOfSpeech : kReading;
         if (p > runStart)
             run(field, runStart, p - runStart);
         field = next;

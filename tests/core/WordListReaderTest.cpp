@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -241,6 +242,43 @@ TEST(Reader, Utf8SwitchesAtEveryOffset)
             EXPECT_NE(std::find(fields.begin(), fields.end(), expected), fields.end())
                 << "before " << before << ", reading of " << size << " bytes";
         }
+}
+
+// In Shift_JIS a switch byte that a lead byte takes as its second is none,
+// wherever the two fall among the sixteen-byte blocks the line is searched
+// in: the split agrees with reading the line a character at a time.
+TEST(Reader, ShiftJisSwitchesAfterLeadBytesAtEveryOffset)
+{
+    const std::vector<std::string> pieces = {"\x82\xA0", "\x83\x40", "\x88", "\x81", "#",
+                                             "@",        "*",        "a",    "\xB1"};
+    std::mt19937 random(20261218);
+    for (int n = 0; n < 4000; ++n) {
+        std::string line;
+        for (std::size_t k = random() % 24; k > 0; --k)
+            line += pieces[random() % pieces.size()];
+        // The fields a character at a time: a lead byte takes the byte after it.
+        std::array<std::string, 3> fields;
+        std::size_t field = 0;
+        for (std::size_t p = 0; p < line.size();) {
+            const auto byte = static_cast<unsigned char>(line[p]);
+            const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+            if (line[p] == '#' || line[p] == '@' || line[p] == '*') {
+                field = line[p] == '*' ? 0 : line[p] == '#' ? 1 : 2;
+                ++p;
+                continue;
+            }
+            const std::size_t size = lead && p + 1 < line.size() ? 2 : 1;
+            fields[field] += line.substr(p, size);
+            p += size;
+        }
+        const std::string before(random() % 20, 'b');
+        std::istringstream in("*a\r\n" + before + "\r\n*" + line + "\r\nbody");
+        const WordList list = ReadWordList(in, ReadOptions{.encoding = EncodingChoice::ShiftJis});
+        const std::vector<Fields> loaded = fieldsOf(list);
+        const Fields expected{fields[0], fields[1], fields[2], "body"};
+        EXPECT_NE(std::find(loaded.begin(), loaded.end(), expected), loaded.end())
+            << testing::PrintToString(line) << " after " << before.size() << " bytes";
+    }
 }
 
 TEST(Reader, CopyOutlivesTheOriginal)
