@@ -123,14 +123,14 @@ struct LoadedBytes {
     std::string derived;
 };
 
-// An entry while a long list is sorted: its key's first eight bytes, what its
-// record holds besides where its key stands, and its place in the file, which
-// orders equal keys. Slots take the room of the entry lines and leave their
+// An entry while a long list is sorted: the first eight bytes of its key's
+// code (KeyCode.h), what its record holds besides where its key stands, and
+// its place in the file, which orders equal keys. Slots take the room of the entry lines and leave their
 // room to the records.
 struct SortSlot {
     std::uint64_t prefix;
     std::uint64_t place; // EntryRecord::placePart()
-    std::uint32_t sizes; // the body's size (24 bits) and the sort key's, 255 for any longer
+    std::uint32_t sizes; // the body's size (24 bits) and the key's code's, 255 for any longer
     std::uint32_t index;
 };
 static_assert(sizeof(SortSlot) == 24 && sizeof(Span) == 16 && sizeof(EntryRecord) == 16);
@@ -733,7 +733,8 @@ WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::ve
 #if defined(__GNUC__)
         // Their readings lie all over the input: ask for them all at once.
         for (const SortSlot *slot = first; slot != last; ++slot)
-            __builtin_prefetch(readingOf(*slot).data());
+            if ((slot->sizes >> 24) > 8)
+                __builtin_prefetch(readingOf(*slot).data());
 #endif
         for (const SortSlot *slot = first; slot != last; ++slot) {
             const std::size_t keyAt = runKeys.size();
