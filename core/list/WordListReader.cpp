@@ -369,6 +369,10 @@ std::size_t Loader::entriesEnd(std::size_t from, std::size_t end) const
             return from;
         p = from;
     }
+    // Each entry line takes a byte at least: where fewer bytes are left than
+    // entries, none of them is past the limit (a list read with no limit).
+    if (end - std::min(p, end) <= entriesLeft)
+        return end;
     while (p < end) {
         const void *star = std::memchr(data + p, '*', end - p);
         if (!star)
