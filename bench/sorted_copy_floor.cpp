@@ -87,11 +87,11 @@ void RadixSort(Record *records, Record *scratch, std::size_t count)
 {
     std::array<std::array<std::size_t, 256>, 8> counts{};
     for (std::size_t i = 0; i < count; ++i)
-        for (int b = 0; b < 8; ++b)
+        for (std::size_t b = 0; b < 8; ++b)
             ++counts[b][(records[i].key >> (8 * b)) & 0xFF];
     Record *from = records;
     Record *to = scratch;
-    for (int b = 0; b < 8; ++b) {
+    for (std::size_t b = 0; b < 8; ++b) {
         if (std::any_of(counts[b].begin(), counts[b].end(), [&](std::size_t c) { return c == count; }))
             continue;
         std::size_t at = 0;

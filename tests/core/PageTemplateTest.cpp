@@ -184,6 +184,11 @@ const char *FormName(Form form)
     return names[static_cast<int>(form)];
 }
 
+void PrintTo(Form form, std::ostream *out)
+{
+    *out << FormName(form);
+}
+
 class TemplateEncodingTest : public testing::TestWithParam<std::tuple<Form, TextEncoding, bool>> {};
 
 // Each template encoding, declared or not, gives the page in the page's
