@@ -113,16 +113,11 @@ class EntryRecord {
 
     Entry view(const char *text, const char *keys) const noexcept
     {
-        const char *at = text + (place_ & kAtMask);
-        const std::size_t reading = readingSize();
-        const std::size_t headword = (place_ >> 48) & 0xFF;
-        const std::size_t partOfSpeech = place_ >> 56;
-        const std::size_t body = sizes_ & kBodyMask;
-        Entry entry;
-        entry.reading = FieldView(at, reading);
-        entry.headword = FieldView(at + reading, headword);
-        entry.partOfSpeech = FieldView(at + reading + headword, partOfSpeech);
-        entry.body = FieldView(at + reading + headword + partOfSpeech, body);
+        Entry entry = EntryAt(text, {.at = static_cast<std::size_t>(place_ & kAtMask),
+                                     .reading = readingSize(),
+                                     .headword = (place_ >> 48) & 0xFF,
+                                     .partOfSpeech = place_ >> 56,
+                                     .body = sizes_ & kBodyMask});
         entry.sortKey = sortKey(keys);
         return entry;
     }

@@ -125,8 +125,8 @@ struct LoadedBytes {
 
 // An entry while a long list is sorted: the first eight bytes of its key's
 // code (KeyCode.h), what its record holds besides where its key stands, and
-// its place in the file, which orders equal keys. Slots take the room of the entry lines and leave their
-// room to the records.
+// its place in the file, which orders equal keys. Slots take the room of the
+// entry lines and leave their room to the records.
 struct SortSlot {
     std::uint64_t prefix;
     std::uint64_t place; // EntryRecord::placePart()
@@ -671,6 +671,9 @@ WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::ve
     const bool utf8 = found != TextEncoding::ShiftJis;
     const char *text = buffer_.data();
     std::vector<Entry> large; // entries too large for a record: their sort keys are set last
+    const auto readingOfRecord = [&](const EntryRecord &record) {
+        return record.large() ? large[record.largeIndex()].reading : record.reading(text);
+    };
     ReadingKeys keys(utf8);
 
     ByteBuffer room = std::move(entryLines_).release();
@@ -714,8 +717,7 @@ WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::ve
     // readings, once for each run of them, and compared whole. Equal keys
     // keep the file's order.
     const auto readingOf = [&](const SortSlot &slot) {
-        const EntryRecord record = EntryRecord::FromParts(slot.place, 0, slot.sizes);
-        return record.large() ? large[record.largeIndex()].reading : record.reading(text);
+        return readingOfRecord(EntryRecord::FromParts(slot.place, 0, slot.sizes));
     };
     struct Tied {
         std::size_t keyAt;
@@ -748,9 +750,9 @@ WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::ve
             }
             tied.push_back({keyAt, runKeys.size() - keyAt, *slot});
         }
-        const std::string_view keys(runKeys);
-        std::sort(tied.begin(), tied.end(), [&keys](const Tied &a, const Tied &b) {
-            const auto keyOf = [&keys](const Tied &t) { return keys.substr(t.keyAt, t.keySize); };
+        const std::string_view made(runKeys);
+        std::sort(tied.begin(), tied.end(), [&made](const Tied &a, const Tied &b) {
+            const auto keyOf = [&made](const Tied &t) { return made.substr(t.keyAt, t.keySize); };
             if (const int order = CompareEqualPrefixes(
                     a.slot.sizes >> 24, b.slot.sizes >> 24, [&] { return keyOf(a); },
                     [&] { return keyOf(b); });
@@ -798,10 +800,8 @@ WordList Loader::finishSorted(WordListSource source, TextEncoding found, std::ve
             __builtin_prefetch(records[j + kAhead].reading(text).data());
 #endif
         EntryRecord &record = records[j];
-        const std::string_view reading =
-            record.large() ? large[record.largeIndex()].reading : record.reading(text);
         // The same reading makes the same key as it did when the room was counted.
-        keys.make(reading);
+        keys.make(readingOfRecord(record));
         const std::string_view key = keys.key();
         if (!key.empty())
             std::memcpy(keyRoom + keyEnd, key.data(), key.size());

@@ -2,6 +2,7 @@
 
 #include "core/encoding/ShiftJis.h"
 #include "core/encoding/ShiftJisCodes.h"
+#include "core/encoding/TextCrossing.h"
 #include "core/encoding/TextEncoding.h"
 #include "core/reading/ReadingForms.h"
 
@@ -144,30 +145,22 @@ struct KeyRule {
 
 KeyCharacter KeyCharacterOf(std::string_view shiftJis)
 {
+    const std::string utf8 = ShiftJisToUtf8(shiftJis);
     KeyCharacter character;
-    if (shiftJis.empty() || shiftJis.size() > 2)
+    if (shiftJis.empty() || shiftJis.size() > sizeof character.shiftJis ||
+        utf8.size() > sizeof character.utf8)
         return character;
     character.shiftJisSize = static_cast<std::uint8_t>(shiftJis.size());
     std::memcpy(character.shiftJis, shiftJis.data(), shiftJis.size());
-    unsigned code = static_cast<unsigned char>(shiftJis[0]);
-    if (shiftJis.size() == 2)
-        code = code << 8 | static_cast<unsigned char>(shiftJis[1]);
-    char utf8[4];
-    const std::size_t size = PutUtf8(utf8, CharacterOf(code));
-    if (size > sizeof character.utf8)
-        return KeyCharacter{};
-    character.utf8Size = static_cast<std::uint8_t>(size);
-    std::memcpy(character.utf8, utf8, size);
+    character.utf8Size = static_cast<std::uint8_t>(utf8.size());
+    std::memcpy(character.utf8, utf8.data(), utf8.size());
     return character;
 }
 
+// The character's Shift_JIS bytes, or none where Shift_JIS cannot hold it.
 std::string ShiftJisOf(char32_t character)
 {
-    const unsigned code = ShiftJisCodeOf(character);
-    if (code == 0 && character != 0)
-        return {};
-    return code > 0xFF ? std::string{static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)}
-                       : std::string(1, static_cast<char>(code));
+    return EncodeUtf8As(Utf8Of(character), TextEncoding::ShiftJis).bytes;
 }
 
 // The rule of `character`, learnt from the reading rules themselves: what its

@@ -3,6 +3,7 @@
 // made, by the rules of each character or through the twin, it is the same.
 #include "core/reading/Utf8Readings.h"
 #include "core/encoding/ShiftJisCodes.h"
+#include "core/encoding/TextCrossing.h"
 #include "core/encoding/TextEncoding.h"
 #include "core/reading/ReadingForms.h"
 
@@ -14,10 +15,12 @@
 
 namespace {
 
-std::string Utf8Of(char32_t character)
+std::string Utf8OfReading(const std::vector<char32_t> &reading)
 {
-    char bytes[4];
-    return std::string(bytes, PutUtf8(bytes, character));
+    std::string bytes;
+    for (const char32_t c : reading)
+        bytes += Utf8Of(c);
+    return bytes;
 }
 
 // The key and order as their definition gives them, for a reading of
@@ -25,33 +28,11 @@ std::string Utf8Of(char32_t character)
 // rules, and that key back in UTF-8.
 Utf8ReadingKey Expected(const std::vector<char32_t> &reading)
 {
-    std::string twin;
-    for (const char32_t c : reading) {
-        const unsigned code = ShiftJisCodeOf(c);
-        if (code > 0xFF)
-            twin += static_cast<char>(code >> 8);
-        twin += static_cast<char>(code & 0xFF);
-    }
+    const std::string twin = EncodeUtf8As(Utf8OfReading(reading), TextEncoding::ShiftJis).bytes;
     Utf8ReadingKey expected;
     expected.order = NormaliseReadingWith(ReadingPass::Scalar, twin, ReadingSource::AsTyped).key;
-    for (std::size_t p = 0; p < expected.order.size();) {
-        const auto lead = static_cast<unsigned char>(expected.order[p]);
-        const bool pair = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
-        unsigned code = lead;
-        if (pair)
-            code = code << 8 | static_cast<unsigned char>(expected.order[p + 1]);
-        expected.key += Utf8Of(ShiftJisCharacterOf(code));
-        p += pair ? 2 : 1;
-    }
+    expected.key = ShiftJisToUtf8(expected.order);
     return expected;
-}
-
-std::string Utf8Of(const std::vector<char32_t> &reading)
-{
-    std::string bytes;
-    for (const char32_t c : reading)
-        bytes += Utf8Of(c);
-    return bytes;
 }
 
 // Every character Shift_JIS holds among ASCII, the punctuation from U+2000
@@ -87,7 +68,7 @@ std::string Shown(const std::string &bytes)
 
 void ExpectSameKeys(const std::vector<char32_t> &reading)
 {
-    const std::string bytes = Utf8Of(reading);
+    const std::string bytes = Utf8OfReading(reading);
     const Utf8ReadingKey made = NormaliseUtf8Reading(bytes);
     const Utf8ReadingKey expected = Expected(reading);
     ASSERT_EQ(made.key, expected.key) << Shown(bytes);
