@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those still missing.
-# Usage: scripts/deps.sh build|test|run|screenshots|bench|package|fuzz|windows|all
+# Usage: scripts/deps.sh build|test|run|screenshots|bench|package|fuzz|windows-core|windows|all
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev)
@@ -11,6 +11,7 @@ screenshots=(fonts-ipafont-gothic qt6-translations-l10n xvfb xauth imagemagick x
 bench=(libbenchmark-dev libicu-dev time)
 package=(dpkg-dev file desktop-file-utils fonts-ipafont-gothic qt6-translations-l10n man-db appstream)
 fuzz=(clang libclang-rt-14-dev)
+windowsCore=(g++-mingw-w64-x86-64-posix wine64 googletest)
 windows=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 googletest nsis ccache zip dpkg-dev qt6-base-dev qt6-translations-l10n fonts-ipafont-gothic xvfb xauth xdotool openbox)
 
 packages=("${build[@]}")
@@ -22,9 +23,10 @@ screenshots) packages+=("${screenshots[@]}") ;;
 bench) packages+=("${bench[@]}") ;;
 package) packages+=("${package[@]}") ;;
 fuzz) packages=(cmake ninja-build "${fuzz[@]}") ;;
+windows-core) packages+=("${windowsCore[@]}") ;;
 windows) packages+=("${windows[@]}") ;;
 all) packages+=("${test[@]}" "${run[@]}") ;;
-*) echo "usage: $0 build|test|run|screenshots|bench|package|fuzz|windows|all" >&2; exit 2 ;;
+*) echo "usage: $0 build|test|run|screenshots|bench|package|fuzz|windows-core|windows|all" >&2; exit 2 ;;
 esac
 
 missing=()

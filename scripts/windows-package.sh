@@ -48,10 +48,12 @@ stage="$out/stage/$name"
 rm -rf "$out/stage" "$out/$name.zip" "$out/$name-setup.exe"
 mkdir -p "$stage"/{platforms,styles,imageformats,translations,licenses/qt,licenses/mingw-w64}
 
-# The programs, Qt's libraries and plugins, and the C++ runtime they share.
-# (Qt puts every program of a Windows build in the build folder itself, beside its DLLs.)
+# The programs where the build put them (it says where, in programs.sh), Qt's
+# libraries and plugins, and the C++ runtime they share.
 runtime=/usr/lib/gcc/x86_64-w64-mingw32/12-posix
-cp build-windows/quolma.exe build-windows/quolma-html.exe "$stage/"
+# shellcheck source=/dev/null
+. build-windows/programs.sh
+cp "$quolma" "$quolma_html" "$stage/"
 cp "$qt"/bin/Qt6{Core,Gui,Widgets}.dll "$stage/"
 cp "$runtime"/libstdc++-6.dll "$runtime"/libgcc_s_seh-1.dll /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$stage/"
 cp "$qt"/plugins/platforms/qwindows.dll "$stage/platforms/"

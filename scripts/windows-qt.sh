@@ -7,6 +7,8 @@
 # A second run finds the finished Qt and only prints its folder.
 #
 # Usage: scripts/windows-qt.sh            (QUOLMA_CACHE overrides the cache folder)
+#        scripts/windows-qt.sh --cached   only prints the folder of a finished build;
+#                                          exits 1, building nothing, when there is none
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -40,6 +42,7 @@ if [ "$(cat "$prefix/.quolma-build" 2>/dev/null)" = "$fingerprint" ]; then
     echo "$prefix"
     exit 0
 fi
+[ "${1:-}" != --cached ] || exit 1
 
 # One build at a time, whoever starts it.
 exec 9>"$cache/qt6-mingw.lock"

@@ -22,6 +22,12 @@ version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache
 installer="$root/build-windows/quolma-$version-windows-x64-setup.exe"
 cmake --preset release -DQUOLMA_BUILD_TESTS=OFF >/dev/null
 cmake --build --preset release --target quolma-html
+# Where each build put its programs.
+# shellcheck source=/dev/null
+. build-release/programs.sh
+linuxHtml=$quolma_html
+. build-windows/programs.sh
+windowsHtml=$quolma_html windowsWindow=$quolma
 
 # Qt's Japanese texts where the cached Qt looks for them (its folder's
 # translations), for the tests that check them.
@@ -45,10 +51,10 @@ ctest --test-dir build-windows --output-on-failure --timeout 300 || failed=1
 # name, against the Linux build's bytes.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-build-release/batch/quolma-html examples/wordlist.txt >"$work/linux.html"
-"$wine" build-windows/quolma-html.exe "Z:$root/examples/wordlist.txt" 2>"$work/stderr.txt" | cat >"$work/pipe.html"
+"$linuxHtml" examples/wordlist.txt >"$work/linux.html"
+"$wine" "$windowsHtml" "Z:$root/examples/wordlist.txt" 2>"$work/stderr.txt" | cat >"$work/pipe.html"
 mkdir "$work/出力先"
-"$wine" build-windows/quolma-html.exe -o "Z:$work/出力先/辞書.html" "Z:$root/examples/wordlist.txt"
+"$wine" "$windowsHtml" -o "Z:$work/出力先/辞書.html" "Z:$root/examples/wordlist.txt"
 for page in "$work/pipe.html" "$work/出力先/辞書.html"; do
     if cmp -s "$work/linux.html" "$page"; then
         echo "quolma-html.exe: $(basename "$page") is the Linux build's page, byte for byte"
@@ -58,7 +64,7 @@ for page in "$work/pipe.html" "$work/出力先/辞書.html"; do
     fi
 done
 # Its messages reach a pipe as UTF-8.
-if "$wine" build-windows/quolma-html.exe "Z:$work/ない.txt" 2>"$work/stderr.txt" >/dev/null ||
+if "$wine" "$windowsHtml" "Z:$work/ない.txt" 2>"$work/stderr.txt" >/dev/null ||
     ! grep -q "ない.txt: ﾌｧｲﾙが見つかりません" "$work/stderr.txt"; then
     echo "quolma-html.exe: no readable message for a missing word list:" >&2
     cat "$work/stderr.txt" >&2
@@ -67,7 +73,7 @@ fi
 
 # And a console as readable Japanese: on a terminal Wine gives the program a
 # console (`script` provides one), which it writes to with WriteConsoleW.
-script -qec "\"$wine\" build-windows/quolma-html.exe 'Z:$work/ない.txt'" "$work/console.txt" >/dev/null 2>&1 || true
+script -qec "\"$wine\" '$windowsHtml' 'Z:$work/ない.txt'" "$work/console.txt" >/dev/null 2>&1 || true
 if grep -aq "ない.txt: ﾌｧｲﾙが見つかりません" "$work/console.txt"; then
     echo "quolma-html.exe: its message reads in a console"
 else
@@ -92,7 +98,7 @@ if [ "${QUOLMA_SKIP_WINDOW:-}" != 1 ]; then
     xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
         set -euo pipefail
         openbox >/dev/null 2>&1 &
-        "$1" build-windows/quolma.exe & program=$!
+        "$1" "$6" & program=$!
         for _ in $(seq 60); do xdotool search --name "クオルマ" >/dev/null 2>&1 && break; sleep 1; done
         sleep 3
         main=$(xdotool search --name "クオルマ" | tail -1)
@@ -118,7 +124,7 @@ if [ "${QUOLMA_SKIP_WINDOW:-}" != 1 ]; then
         for _ in $(seq 30); do [ -s "$4" ] && break; sleep 1; done
         kill "$program" 2>/dev/null || true
         "$5" -k 2>/dev/null || true
-    ' _ "$wine" "$(windowsName "$root/examples/wordlist.txt")" "$(windowsName "$page")" "$page" "$wineserver" || true
+    ' _ "$wine" "$(windowsName "$root/examples/wordlist.txt")" "$(windowsName "$page")" "$page" "$wineserver" "$windowsWindow" || true
     if cmp -s "$work/linux.html" "$page"; then
         echo "quolma.exe: the window wrote the Linux build's page, byte for byte"
     else

@@ -7,6 +7,7 @@
 #include "session/SettingsText.h"
 #include "text/FilePath.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,10 +16,15 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/types.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -51,8 +57,65 @@ QByteArray RecentText(int claimed, int written)
     return text;
 }
 
-// What stands in the settings file's place.
-enum class InPlace { Nothing, Folder, NamedPipe, LinkToNamedPipe, LinkToFolder, LinkToDevice };
+// What stands in the settings file's place. Named pipes, links and devices
+// as POSIX makes them; on Windows, a settings file another program holds open
+// for itself alone (as an editor or a backup tool may).
+enum class InPlace {
+    Nothing,
+    Folder,
+    NamedPipe,
+    LinkToNamedPipe,
+    LinkToFolder,
+    LinkToDevice,
+    HeldByAnotherProgram
+};
+
+#ifdef Q_OS_WIN
+// The file opened with no sharing at all, as long as the value lives.
+class HeldFile {
+  public:
+    explicit HeldFile(const QString &name)
+        : handle_(::CreateFileW(reinterpret_cast<const wchar_t *>(name.utf16()), GENERIC_READ | GENERIC_WRITE,
+                                0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr))
+    {
+    }
+    ~HeldFile()
+    {
+        if (held())
+            ::CloseHandle(handle_);
+    }
+    HeldFile(const HeldFile &) = delete;
+    HeldFile &operator=(const HeldFile &) = delete;
+    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+  private:
+    HANDLE handle_;
+};
+#endif
+
+// What a test can tell of the file in the settings file's place, before and
+// after: a store that was refused must leave it exactly as it was.
+struct PlaceState {
+    bool exists = false;
+    bool isDir = false;
+    qint64 size = 0;
+    QDateTime modified;
+    unsigned long long inode = 0; // POSIX only; Qt has no portable file identity
+
+    static PlaceState Of(const QString &name)
+    {
+        const QFileInfo info(name);
+        PlaceState state{info.exists(), info.isDir(), info.isDir() ? 0 : info.size(),
+                         info.lastModified(), 0};
+#ifndef Q_OS_WIN
+        struct stat status {};
+        if (::stat(QFile::encodeName(name).constData(), &status) == 0)
+            state.inode = status.st_ino;
+#endif
+        return state;
+    }
+    bool operator==(const PlaceState &) const = default;
+};
 } // namespace
 
 Q_DECLARE_METATYPE(InPlace)
@@ -258,10 +321,14 @@ class RememberedSettingsTest : public QObject {
         QTest::addColumn<bool>("stored");
         QTest::newRow("nothing yet") << InPlace::Nothing << true;
         QTest::newRow("a folder") << InPlace::Folder << false;
+#ifdef Q_OS_WIN
+        QTest::newRow("a file another program holds") << InPlace::HeldByAnotherProgram << false;
+#else
         QTest::newRow("a named pipe") << InPlace::NamedPipe << false;
         QTest::newRow("a link to a named pipe") << InPlace::LinkToNamedPipe << false;
         QTest::newRow("a link to a folder") << InPlace::LinkToFolder << false;
         QTest::newRow("a link to a device") << InPlace::LinkToDevice << false;
+#endif
     }
     void onlyARegularFileIsReadOrReplaced()
     {
@@ -269,15 +336,28 @@ class RememberedSettingsTest : public QObject {
         QFETCH(bool, stored);
         WordListFolder folder;
         const QString file = folder.path(u"quolma.ini"_s);
-        const QString elsewhere = folder.path(u"elsewhere"_s);
+        [[maybe_unused]] const QString elsewhere = folder.path(u"elsewhere"_s);
+#ifndef Q_OS_WIN
         const QByteArray name = QFile::encodeName(file);
         const QByteArray target = QFile::encodeName(elsewhere);
+#else
+        std::optional<HeldFile> holder;
+#endif
         switch (inPlace) {
         case InPlace::Nothing:
             break;
         case InPlace::Folder:
             QVERIFY(QDir().mkdir(file));
             break;
+#ifdef Q_OS_WIN
+        case InPlace::HeldByAnotherProgram:
+            QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+            holder.emplace(file);
+            QVERIFY(holder->held());
+            break;
+        default:
+            QFAIL("a row for POSIX alone");
+#else
         case InPlace::NamedPipe:
             QCOMPARE(::mkfifo(name.constData(), 0600), 0);
             break;
@@ -296,25 +376,26 @@ class RememberedSettingsTest : public QObject {
                 QSKIP("only the superuser makes devices");
             QVERIFY(QFile::link(elsewhere, file));
             break;
+        case InPlace::HeldByAnotherProgram:
+            QFAIL("a row for Windows alone");
+#endif
         }
-        struct stat before {};
-        ::stat(name.constData(), &before);
+        const PlaceState before = PlaceState::Of(file);
 
         RememberedSettings settings(file);
 
         QCOMPARE(settings.damaged(), !stored);
         QCOMPARE(settings.storeStartSettings(kStored), stored);
         QCOMPARE(settings.rememberList({u"/w/a.txt"_s, {}, std::nullopt}), stored);
-        struct stat after {};
-        QCOMPARE(::stat(name.constData(), &after), 0);
+        const PlaceState after = PlaceState::Of(file);
+        QVERIFY(after.exists);
         if (!stored) {
-            QCOMPARE(after.st_ino, before.st_ino);
-            QCOMPARE(after.st_mode, before.st_mode);
+            QVERIFY(after == before);
         } else {
-            QVERIFY(S_ISREG(after.st_mode));
+            QVERIFY(QFileInfo(file).isFile());
         }
-        const bool isLink =
-            inPlace != InPlace::Nothing && inPlace != InPlace::Folder && inPlace != InPlace::NamedPipe;
+        const bool isLink = inPlace == InPlace::LinkToNamedPipe || inPlace == InPlace::LinkToFolder ||
+                            inPlace == InPlace::LinkToDevice;
         QCOMPARE(QFileInfo(file).isSymLink(), isLink);
     }
 
