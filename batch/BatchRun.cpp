@@ -6,7 +6,7 @@
 #include "core/FileError.h"
 #include "core/Version.h"
 #include "core/pipeline/PagePreparation.h"
-#include "core/pipeline/Pipeline.h"
+#include "core/pipeline/WordListJob.h"
 #include "core/pipeline/StandardOutput.h"
 #include "core/words/CommandLineWords.h"
 #include "core/words/Wording.h"
@@ -49,12 +49,10 @@ int Failed(const std::exception &failure)
 int Run(const BatchOptions &options)
 {
     try {
-        // Also `-o words.txt - < words.txt`, and `words.txt >> words.txt`: the
-        // page would replace the word list. Nothing is read first.
-        RefuseWordListItself(options.page, options.wordList.comparableFile());
-        const WordList list = LoadWordList(options.wordList, options.readOptions());
-        // The file read may have been saved over since: its identity decides.
-        RefuseWordListItself(options.page, {}, &list);
+        WordListJob job(options.choices);
+        job.setListEncoding(options.encoding);
+        job.setPage(options.page);
+        const WordList &list = job.load(options.wordList);
         for (LoadNotice notice : list.notices())
             PrintError(
                 NoticeCommandLineText(notice, options.wordList.shownName(), options.choices.maxEntries));
@@ -62,7 +60,7 @@ int Run(const BatchOptions &options)
             WriteStandardOutputText(HeadwordTable(list));
             return kBatchSucceeded;
         }
-        OutputPage(options.page, list, options.choices);
+        job.write(options.page);
     } catch (const std::exception &failure) {
         return Failed(failure);
     }

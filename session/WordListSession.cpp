@@ -2,8 +2,6 @@
 
 #include "core/list/UnfinishedText.h"
 #include "core/list/WordListReader.h"
-#include "core/page/PageTemplate.h"
-#include "core/pipeline/Pipeline.h"
 #include "session/SameList.h"
 #include "session/WordListWatcher.h"
 #include "text/FilePath.h"
@@ -26,8 +24,20 @@ WordListSession::~WordListSession() = default;
 
 void WordListSession::setTags(const PageTagTexts &tags)
 {
-    choices_.tags = PageTagsOf(tags);
-    choices_.omitReadings = tags.omitReadings;
+    job_.choices().tags = PageTagsOf(tags);
+    job_.choices().omitReadings = tags.omitReadings;
+}
+
+QString WordListSession::page() const
+{
+    const std::optional<PageOutput> &page = job_.page();
+    return page && *page ? FileNameOf(**page) : QString();
+}
+
+QString WordListSession::pageTemplate() const
+{
+    const std::filesystem::path &file = job_.choices().pageTemplate;
+    return file.empty() ? QString() : FileNameOf(file);
 }
 
 LoadOutcome WordListSession::load(const QString &fileName)
@@ -50,40 +60,46 @@ LoadOutcome WordListSession::openRecentList(const QString &wordList)
 LoadOutcome WordListSession::loadList(const QString &fileName, bool recalled)
 {
     const QString absoluteName = QFileInfo(fileName).absoluteFilePath();
-    std::optional<WordList> loaded;
+    const std::optional<FileIdentity> before =
+        job_.list() ? std::optional(job_.list()->source().identity) : std::nullopt;
+    // The window's loads refuse nothing: a page is held against its list when it is written.
+    const std::optional<PageOutput> page = job_.page();
+    job_.setPage(std::nullopt);
     try {
-        loaded = LoadWordList(ListInput{ToPath(fileName)}, ReadOptions{.maxEntries = choices_.maxEntries});
+        job_.load(ListInput{ToPath(fileName)});
     } catch (const std::exception &failure) {
+        job_.setPage(page);
         return {false, Failure::From(failure), {}};
     }
     // The page belongs to the list it was written from: another list's page
     // is never written over by this one.
     const bool sameList =
-        list_ && IsSameList({listFileName_, list_->source().identity},
-                            {absoluteName, loaded->source().identity}, IdentityOf(ToPath(listFileName_)));
-    if (!sameList) {
-        page_.clear();
+        before && IsSameList({listFileName_, *before}, {absoluteName, job_.list()->source().identity},
+                             IdentityOf(ToPath(listFileName_)));
+    if (sameList) {
+        job_.setPage(page);
+    } else if (const std::optional<RecentList> recent = remembered_.recentList(absoluteName)) {
         // What was remembered for this list: its page, and the encoding that page was written in.
-        if (const std::optional<RecentList> recent = remembered_.recentList(absoluteName)) {
-            if (recalled || !recent->page.isEmpty())
-                choices_.pageEncoding = recent->pageEncoding;
-            if (!recent->page.isEmpty())
-                page_ = lastWrittenPage_ = QFileInfo(recent->page).absoluteFilePath();
+        if (recalled || !recent->page.isEmpty())
+            job_.choices().pageEncoding = recent->pageEncoding;
+        if (!recent->page.isEmpty()) {
+            lastWrittenPage_ = QFileInfo(recent->page).absoluteFilePath();
+            job_.setPage(ToPath(lastWrittenPage_));
         }
     }
-    list_ = std::move(loaded);
     listFileName_ = absoluteName;
     followListFile();
     const bool stored = rememberList();
     Q_EMIT listChanged();
-    LoadOutcome outcome{true, std::nullopt, {list_->notices().begin(), list_->notices().end()}};
+    const WordList &list = *job_.list();
+    LoadOutcome outcome{true, std::nullopt, {list.notices().begin(), list.notices().end()}};
     outcome.settingsStored = stored;
     return outcome;
 }
 
 bool WordListSession::rememberList()
 {
-    const bool stored = remembered_.rememberList({listFileName_, page_, choices_.pageEncoding});
+    const bool stored = remembered_.rememberList({listFileName_, page(), job_.choices().pageEncoding});
     Q_EMIT recentListsChanged();
     return stored;
 }
@@ -97,32 +113,29 @@ LoadOutcome WordListSession::reload()
 
 WriteOutcome WordListSession::writePage(const QString &fileName)
 {
+    const QString absoluteName = QFileInfo(fileName).absoluteFilePath();
     try {
-        OutputPage(ToPath(fileName), list_ ? *list_ : WordList(), choices_);
+        job_.write(ToPath(fileName)); // messages name the page as it was given
     } catch (const std::exception &failure) {
         return {Failure::From(failure), {}};
     }
-    page_ = lastWrittenPage_ = QFileInfo(fileName).absoluteFilePath();
+    job_.setPage(ToPath(absoluteName));
+    lastWrittenPage_ = absoluteName;
     const bool stored = listFileName_.isEmpty() || rememberList();
     Q_EMIT pageChanged();
-    return {std::nullopt, page_, stored};
+    return {std::nullopt, absoluteName, stored};
 }
 
 void WordListSession::setPageTemplate(const QString &fileName)
 {
-    pageTemplate_ = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
-    choices_.pageTemplate = pageTemplate_.isEmpty() ? std::filesystem::path() : ToPath(pageTemplate_);
+    job_.choices().pageTemplate =
+        fileName.isEmpty() ? std::filesystem::path() : ToPath(QFileInfo(fileName).absoluteFilePath());
 }
 
 std::optional<Failure> WordListSession::checkPageTemplate() const
 {
-    if (pageTemplate_.isEmpty())
-        return std::nullopt;
     try {
-        const TemplateText read = ReadTemplateFile(ToPath(pageTemplate_));
-        if (list_)
-            RefuseTemplateFile(read, *list_, page_.isEmpty() ? std::filesystem::path() : ToPath(page_));
-        PageEncodingWithTemplate(read, choices_.pageEncoding, TextEncoding::ShiftJis);
+        job_.checkTemplate();
     } catch (const std::exception &failure) {
         return Failure::From(failure);
     }
@@ -131,9 +144,10 @@ std::optional<Failure> WordListSession::checkPageTemplate() const
 
 WriteOutcome WordListSession::writeAgain()
 {
-    if (page_.isEmpty())
+    const QString written = page();
+    if (written.isEmpty())
         return {};
-    return writePage(page_);
+    return writePage(written);
 }
 
 void WordListSession::setAutoUpdate(bool on)
@@ -178,7 +192,7 @@ void WordListSession::updateFromDisk(bool waitedEnough)
     unfinishedSave_.stop();
     const LoadOutcome loaded = reload();
     std::optional<WriteOutcome> written;
-    if (loaded.ok() && !page_.isEmpty())
+    if (loaded.ok() && !page().isEmpty())
         written = writeAgain();
     Q_EMIT updatedFromDisk(loaded, written);
 }

@@ -3,6 +3,7 @@
 #include "core/encoding/TextEncoding.h"
 #include "core/list/WordList.h"
 #include "core/page/PageChoices.h"
+#include "core/pipeline/WordListJob.h"
 #include "session/Failure.h"
 #include "session/PageTagTexts.h"
 #include "session/RememberedSettings.h"
@@ -41,12 +42,12 @@ struct WriteOutcome {
     bool ok() const { return !page.isEmpty(); }
 };
 
-// What the program holds between commands, and the commands themselves: the
-// word list loaded last and the name it was loaded by, the page written for
-// that list, the page's encoding and tags, the watch behind 自動更新, and what
-// is remembered between runs: the recent lists with their pages, and the
-// start settings. A failed command changes nothing. The windows show
-// outcomes; they keep no state of their own.
+// The window's side of the word list's job (WordListJob, which loads, writes
+// and renders): the name the list was loaded by, the page the window wrote
+// last, the watch behind 自動更新, what is remembered between runs (the recent
+// lists with their pages, and the start settings), and each command's
+// outcome as the windows show it, with signals. A failed command changes
+// nothing. The windows keep no state of their own.
 class WordListSession : public QObject {
     Q_OBJECT
   public:
@@ -79,36 +80,40 @@ class WordListSession : public QObject {
     bool autoUpdate() const { return autoUpdate_; }
 
     // 語数の制限をなくす: later loads read every entry instead of the first kMaxEntries.
-    void setNoEntryLimit(bool on) { choices_.maxEntries = on ? 0 : kMaxEntries; }
-    bool noEntryLimit() const { return choices_.maxEntries == 0; }
+    void setNoEntryLimit(bool on) { job_.choices().maxEntries = on ? 0 : kMaxEntries; }
+    bool noEntryLimit() const { return job_.choices().maxEntries == 0; }
 
     // 五十音の索引を付ける: later pages carry an index of kana rows.
-    void setKanaIndex(bool on) { choices_.kanaIndex = on; }
-    bool kanaIndex() const { return choices_.kanaIndex; }
+    void setKanaIndex(bool on) { job_.choices().kanaIndex = on; }
+    bool kanaIndex() const { return job_.choices().kanaIndex; }
 
     void setTags(const PageTagTexts &tags);
-    PageTagTexts tags() const { return PageTagTextsOf(choices_.tags, choices_.omitReadings); }
+    PageTagTexts tags() const { return PageTagTextsOf(job_.choices().tags, job_.choices().omitReadings); }
 
     // The page's encoding as chosen; nothing: the list's own.
-    void setPageEncodingChoice(std::optional<TextEncoding> choice) { choices_.pageEncoding = choice; }
-    std::optional<TextEncoding> pageEncodingChoice() const { return choices_.pageEncoding; }
+    void setPageEncodingChoice(std::optional<TextEncoding> choice) { job_.choices().pageEncoding = choice; }
+    std::optional<TextEncoding> pageEncodingChoice() const { return job_.choices().pageEncoding; }
 
     // Everything that shapes the pages written from now on.
-    const PageChoices &pageChoices() const { return choices_; }
+    const PageChoices &pageChoices() const { return job_.choices(); }
 
     // The page's template (ページのひな形), absolute; empty: the page as
     // described. It is read at each write, so that edits to it show.
     void setPageTemplate(const QString &fileName);
-    const QString &pageTemplate() const { return pageTemplate_; }
+    QString pageTemplate() const;
     // What is wrong with the template as it stands now, if anything; the
     // choice stays either way.
     std::optional<Failure> checkPageTemplate() const;
 
-    const std::optional<WordList> &list() const { return list_; }
+    // The page as it would be written now, for the list's first `mostEntries`
+    // entries (the preview). Raises what a write would raise before its first byte.
+    RenderedPage renderPage(std::size_t mostEntries) const { return job_.render(mostEntries); }
+
+    const std::optional<WordList> &list() const { return job_.list(); }
     // The name the list was loaded by, absolute; empty before the first load.
     const QString &listFileName() const { return listFileName_; }
     // The page written for the list loaded now, absolute; empty while it has none.
-    const QString &page() const { return page_; }
+    QString page() const;
     // The page written last in this run, for whichever list.
     const QString &lastWrittenPage() const { return lastWrittenPage_; }
     // The file 自動更新 follows now, or nothing.
@@ -144,12 +149,9 @@ class WordListSession : public QObject {
     // Watches the list's file while 自動更新 is on, and nothing otherwise.
     void followListFile();
 
-    std::optional<WordList> list_;
+    WordListJob job_;
     QString listFileName_;
-    QString page_;
     QString lastWrittenPage_;
-    PageChoices choices_;
-    QString pageTemplate_; // as the user chose it, absolute; choices_ holds it as a path
     bool autoUpdate_ = false;
     WordListWatcher *watcher_ = nullptr;
     // Runs while 自動更新 waits for a half-saved list to be saved whole.

@@ -107,12 +107,11 @@ void PreviewWindow::refresh()
     typingPause_.stop();
     if (!isVisible())
         return; // shown again, it starts from the session as it is then
-    const std::optional<WordList> &list = session_.list();
     QString note;
     QString text;
     try {
-        const PagePreview preview = PreviewPage(list ? *list : WordList(), session_.pageChoices());
-        text = preview.text();
+        const RenderedPage preview = session_.renderPage(kPreviewEntries);
+        text = PageText(preview);
         if (preview.shortened())
             note = QString::fromStdString(PreviewShortenedText(Counted(preview.allEntries).toStdString(),
                                                                Counted(preview.shownEntries).toStdString()));

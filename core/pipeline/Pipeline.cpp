@@ -6,6 +6,9 @@
 #include "core/pipeline/StandardOutput.h"
 #include "core/pipeline/StandardStreams.h"
 
+#include <span>
+#include <string_view>
+
 std::filesystem::path ListInput::comparableFile() const
 {
     if (!standardInput)
@@ -44,12 +47,10 @@ void RefuseWordListItself(const PageOutput &page, const std::filesystem::path &l
 
 void OutputPage(const PageOutput &page, const WordList &list, const PageChoices &choices)
 {
-    RefuseWordListItself(page, {}, &list);
     const PreparedPage prepared = PreparePage(list, choices, page.value_or(std::filesystem::path()));
     const PageOptions options = prepared.withTemplate({.kanaIndex = choices.kanaIndex});
     const auto toStandardOutput = [](std::span<const std::string_view> part) { WriteStandardOutput(part); };
     if (prepared.convertsEntries()) {
-        // Converted as they go out, never as a whole copy of the list.
         ConvertedEntries entries(list, prepared.encoding);
         if (page)
             WritePage(*page, entries, prepared.tags, prepared.encoding, options);

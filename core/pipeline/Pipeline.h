@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-// The one way from a word list to its page, for both programs: load the list,
-// refuse a page that would replace it, choose the page's encoding, turn the
-// tags and the entries into it, and write the page durably or send it to
-// standard output.
+// The steps at the ends of the way from a word list to its page: where the
+// list comes from and how it is loaded, where the page goes, and the one rule
+// that keeps a page from replacing its list. WordListJob strings them
+// together, for both programs.
 
 // Where a word list comes from: a file, or standard input.
 struct ListInput {
@@ -42,7 +42,9 @@ WordList LoadWordList(const ListInput &input, const ReadOptions &options = {});
 void RefuseWordListItself(const PageOutput &page, const std::filesystem::path &listFile,
                           const WordList *list = nullptr);
 
-// The whole way out: refuses the word list itself, prepares the page in its
-// encoding, and replaces the file durably with it or sends it to standard
-// output in bounded parts. Raises what those raise; a file is left as it was.
+// The way out, once the page is known not to be the list: prepares the page in
+// its encoding, and replaces the file durably with it or sends it to standard
+// output in bounded parts; entries the page holds in another encoding than the
+// list's are converted as they go out, never as a whole copy of the list.
+// Raises what those raise; a file is left as it was.
 void OutputPage(const PageOutput &page, const WordList &list, const PageChoices &choices);

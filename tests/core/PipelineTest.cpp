@@ -2,6 +2,7 @@
 // written over its word list, by every way a page can reach the list.
 #include "core/pipeline/Pipeline.h"
 #include "core/FileError.h"
+#include "core/pipeline/WordListJob.h"
 
 #include <gtest/gtest.h>
 
@@ -96,16 +97,30 @@ TEST(RefuseWordListItself, FollowsTheNameToTheFileItReachesNow)
     EXPECT_THROW(RefuseWordListItself(list, {}, &loaded), WordListItselfRefused);
 }
 
-// The page written through the pipeline is refused before anything is written.
-TEST(OutputPage, LeavesTheListAsItWas)
+// A page that is the list is refused before anything is written: by the job
+// that loaded it, and by one that is given the page before the load, which
+// reads nothing.
+TEST(WordListJob, LeavesTheListAsItWas)
 {
     const Scratch scratch;
     const fs::path list = scratch.path() / "words.txt";
     std::ofstream(list, std::ios::binary) << "*a\r\n";
-    const WordList loaded = LoadWordList(ListInput{list});
-    EXPECT_THROW(OutputPage(list, loaded, PageChoices{}), WordListItselfRefused);
-    std::ifstream in(list, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "*a\r\n");
+    const auto listBytes = [&] {
+        std::ifstream in(list, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+
+    WordListJob loaded;
+    loaded.load(ListInput{list});
+    EXPECT_THROW(loaded.write(list), WordListItselfRefused);
+    EXPECT_EQ(listBytes(), "*a\r\n");
+    EXPECT_FALSE(loaded.page().has_value()) << "a refused page is not the list's page";
+
+    WordListJob pageFirst;
+    pageFirst.setPage(list);
+    EXPECT_THROW(pageFirst.load(ListInput{list}), WordListItselfRefused);
+    EXPECT_FALSE(pageFirst.list().has_value());
+    EXPECT_EQ(listBytes(), "*a\r\n");
 }
 
 } // namespace

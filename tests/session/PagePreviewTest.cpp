@@ -14,9 +14,9 @@ namespace {
 const QString kEntries =
     u"*あい#愛@名\nLove.\n*かさ#傘\n雨の日に。\n*がっこう#学校@名\n<B>学ぶ</B>ところ。\n"_s;
 
-PagePreview PreviewOf(const WordListSession &session, std::size_t mostEntries = kPreviewEntries)
+RenderedPage PreviewOf(const WordListSession &session, std::size_t mostEntries = kPreviewEntries)
 {
-    return PreviewPage(*session.list(), session.pageChoices(), mostEntries);
+    return session.renderPage(mostEntries);
 }
 } // namespace
 
@@ -57,12 +57,12 @@ class PagePreviewTest : public QObject {
             session.setPageEncodingChoice(static_cast<TextEncoding>(pageEncoding));
         QVERIFY(session.writePage(folder.path(u"page.html"_s)).ok());
 
-        const PagePreview preview = PreviewOf(session);
+        const RenderedPage preview = PreviewOf(session);
 
         QCOMPARE(QByteArray::fromStdString(preview.bytes), ReadBytes(folder.path(u"page.html"_s)));
         QCOMPARE(preview.shownEntries, std::size_t{3});
         QVERIFY(!preview.shortened());
-        QVERIFY(preview.text().contains(headwordOpen + u"学校"_s)); // the text shown, in any encoding
+        QVERIFY(PageText(preview).contains(headwordOpen + u"学校"_s)); // the text shown, in any encoding
     }
 
     // A long list shows its first entries as the page of those entries alone would.
@@ -80,7 +80,7 @@ class PagePreviewTest : public QObject {
                                        SjisWordList(firstTwo + u"*さけ#鮭\n三。\n*たこ#蛸\n四。\n"_s)))
                     .ok());
 
-        const PagePreview preview = PreviewOf(session, 2);
+        const RenderedPage preview = PreviewOf(session, 2);
 
         QCOMPARE(QByteArray::fromStdString(preview.bytes), ReadBytes(folder.path(u"two.html"_s)));
         QCOMPARE(preview.shownEntries, std::size_t{2});

@@ -105,8 +105,7 @@ struct PlaceState {
     static PlaceState Of(const QString &name)
     {
         const QFileInfo info(name);
-        PlaceState state{info.exists(), info.isDir(), info.isDir() ? 0 : info.size(),
-                         info.lastModified(), 0};
+        PlaceState state{info.exists(), info.isDir(), info.isDir() ? 0 : info.size(), info.lastModified(), 0};
 #ifndef Q_OS_WIN
         struct stat status {};
         if (::stat(QFile::encodeName(name).constData(), &status) == 0)
