@@ -5,6 +5,7 @@
 #include "core/page/PageChoices.h"
 #include "core/pipeline/Pipeline.h"
 #include "session/Failure.h"
+#include "session/WordListSession.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -69,6 +70,52 @@ class TemplatePipelineTest : public QObject {
         QFile written(dir.filePath(u"page.html"_s));
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), page);
+    }
+
+    // Choosing a template says at once what a write through it would refuse,
+    // in the same words; a template the write takes passes the check.
+    void theCheckSaysWhatTheWriteSays_data()
+    {
+        QTest::addColumn<QByteArray>("pageTemplate");
+        QTest::addColumn<int>("chosen"); // -1: none
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("a template the page can hold")
+            << QByteArray("<h1>\x8e\xab</h1><!--quolma:entries-->") << -1 << QString();
+        QTest::newRow("a template character a Shift_JIS page cannot hold")
+            << u"<h1>𠮷</h1><!--quolma:entries-->"_s.toUtf8() << -1 << u"𠮷"_s;
+        QTest::newRow("no place for the entries") << QByteArray("<h1>x</h1>") << -1 << u"quolma:entries"_s;
+        QTest::newRow("declared UTF-8, Shift_JIS chosen")
+            << QByteArray("<meta charset=\"UTF-8\"><!--quolma:entries-->") << int(TextEncoding::ShiftJis)
+            << u"UTF-8"_s;
+    }
+    void theCheckSaysWhatTheWriteSays()
+    {
+        QFETCH(QByteArray, pageTemplate);
+        QFETCH(int, chosen);
+        QFETCH(QString, refused);
+        QTemporaryDir dir;
+        const auto write = [&](const QString &name, const QByteArray &bytes) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        write(u"words.txt"_s, "*\x82\xa0#\x88\xa4\r\n"); // Shift_JIS: あ#愛
+        write(u"site.html"_s, pageTemplate);
+        WordListSession session;
+        QVERIFY(session.load(dir.filePath(u"words.txt"_s)).ok());
+        if (chosen >= 0)
+            session.setPageEncodingChoice(static_cast<TextEncoding>(chosen));
+        session.setPageTemplate(dir.filePath(u"site.html"_s));
+
+        const std::optional<Failure> checked = session.checkPageTemplate();
+        const WriteOutcome written = session.writePage(dir.filePath(u"page.html"_s));
+
+        QCOMPARE(written.ok(), refused.isEmpty());
+        QCOMPARE(checked.has_value(), !refused.isEmpty());
+        if (checked) {
+            QVERIFY2(BoxText(*checked).contains(refused), qPrintable(BoxText(*checked)));
+            QCOMPARE(BoxText(*checked), BoxText(*written.failure));
+        }
     }
 };
 
