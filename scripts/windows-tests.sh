@@ -8,10 +8,10 @@
 # their PATH, and its uninstaller. Each page must be the same bytes as the
 # Linux build writes. Makes the release first (scripts/windows-package.sh).
 #
-# Not part of .ci/run: a fresh machine builds Qt for Windows first (about half
-# an hour of both cores), which with the rest would leave CI little room in
-# its 90 minutes; run it before a release and after changes to the
-# system-facing code (core/*Windows*, batch/, text/).
+# .ci/run runs it (through scripts/windows-check.sh) only where Qt for Windows
+# is already built on the machine: a fresh machine builds it first (about half
+# an hour of both cores). Run it before a release and after any change to the
+# windows' code or the system-facing code (core/files/, batch/, text/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
