@@ -82,7 +82,7 @@ class RunningProgram {
 
     // Writes the input, collects both outputs until the program closes them,
     // and waits for it to end; a program still running after `limit` is
-    // stopped. Once only.
+    // stopped. Once: a later call has nothing to tell.
     ProgramEnd finish(std::chrono::milliseconds limit = std::chrono::minutes(1));
 
 #ifndef _WIN32

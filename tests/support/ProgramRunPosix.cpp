@@ -48,9 +48,10 @@ class Descriptor {
     throw std::system_error(errno, std::generic_category(), what);
 }
 
-// `fd`, which must be open, moved above the standard three and closed on exec:
-// the child's dup2 onto 0, 1 and 2 then never overwrites a descriptor it has
-// yet to hand on, even when the test runner itself started without them.
+// What a call that opens a descriptor returned (failing when it is -1), moved
+// above the standard three and closed on exec: the child's dup2 onto 0, 1 and
+// 2 then never overwrites a descriptor it has yet to hand on, even when the
+// test runner itself started without them.
 Descriptor Opened(int fd, const std::string &what)
 {
     Descriptor opened(fd);
@@ -234,6 +235,8 @@ ProgramEnd RunningProgram::finish(std::chrono::milliseconds limit)
     using Clock = std::chrono::steady_clock;
     State &s = *state_;
     ProgramEnd end;
+    if (s.process <= 0) // finished already: waitpid(-1) would wait for any child
+        return end;
     const Clock::time_point deadline = Clock::now() + limit;
     std::string_view unwritten = s.inputBytes;
     if (unwritten.empty())

@@ -215,6 +215,8 @@ ProgramEnd RunningProgram::finish(std::chrono::milliseconds limit)
 {
     State &s = *state_;
     ProgramEnd end;
+    if (!s.process) // finished already
+        return end;
     // A pipe's reads and writes block: one thread each, so that none waits on another.
     std::thread writer, outputReader, errorsReader;
     if (s.input)
