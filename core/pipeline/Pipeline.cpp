@@ -19,7 +19,7 @@ std::filesystem::path ListInput::comparableFile() const
 
 std::string ListInput::shownName() const
 {
-    return standardInput ? std::string(kStandardInputName) : DisplayName(file);
+    return DisplayName(standardInput ? std::filesystem::path(kStandardInputName) : file);
 }
 
 WordList LoadWordList(const ListInput &input, const ReadOptions &options)

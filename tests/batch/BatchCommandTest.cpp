@@ -122,9 +122,6 @@ struct BatchCase {
 };
 
 // The command's faults on Windows, each met by a few rows.
-constexpr const char *kStreamNamesGarbled =
-    "it names 標準入力 and 標準出力 in mojibake: core/pipeline hands them to std::filesystem::path as narrow "
-    "strings, which Windows reads in the ANSI code page, not as UTF-8";
 constexpr const char *kSameFileThroughStreamsMissed =
     "it writes to the word list: with standard input and output redirected from and to one file nothing "
     "compares the two, standard input having no path there (ListInput::comparableFile)";
@@ -436,15 +433,13 @@ const BatchCase kCases[] = {
      .arguments = {"-"},
      .status = 1,
      .stderrText = "quolma-html: 標準入力: 閉じられているため読み込めません\n",
-     .closeStandardInput = true,
-     .windowsFault = kStreamNamesGarbled},
+     .closeStandardInput = true},
     {.name = "ClosedStandardOutputIsAnError",
      .arguments = {"{dir}/words.txt"},
      .files = {{"words.txt", kWords}},
      .status = 1,
      .stderrText = "quolma-html: 標準出力: 閉じられているため書き込めません\n",
-     .closeStandardOutput = true,
-     .windowsFault = kStreamNamesGarbled},
+     .closeStandardOutput = true},
     {.name = "PageAppendedToItsWordListIsRefused",
      .arguments = {"{dir}/words.txt"},
      .files = {{"words.txt", kWords}},
@@ -452,8 +447,7 @@ const BatchCase kCases[] = {
      .stderrText = "quolma-html: 標準出力: 読み込んだ単語帳と同じファイルには出力できません\n",
      .fileAfter = "words.txt",
      .bytesAfter = kWords,
-     .standardOutputFile = "words.txt",
-     .windowsFault = kStreamNamesGarbled},
+     .standardOutputFile = "words.txt"},
     {.name = "ListAppendedToRedirectedStandardInputIsRefused",
      .arguments = {"-l", "-"},
      .files = {{"words.txt", kWords}},
