@@ -122,9 +122,6 @@ struct BatchCase {
 };
 
 // The command's faults on Windows, each met by a few rows.
-constexpr const char *kSameFileThroughStreamsMissed =
-    "it writes to the word list: with standard input and output redirected from and to one file nothing "
-    "compares the two, standard input having no path there (ListInput::comparableFile)";
 constexpr const char *kLongNameCalledMissing =
     "it calls a name of 256 characters missing: Wine answers ERROR_FILE_NOT_FOUND, and neither of Windows' "
     "own codes for it (ERROR_INVALID_NAME, ERROR_FILENAME_EXCED_RANGE) reaches ENAMETOOLONG in the command";
@@ -448,6 +445,15 @@ const BatchCase kCases[] = {
      .fileAfter = "words.txt",
      .bytesAfter = kWords,
      .standardOutputFile = "words.txt"},
+    {.name = "PageAppendedToRedirectedStandardInputIsRefused",
+     .arguments = {"-"},
+     .files = {{"words.txt", kWords}},
+     .status = 2,
+     .stderrText = "quolma-html: 標準出力: 読み込んだ単語帳と同じファイルには出力できません\n",
+     .fileAfter = "words.txt",
+     .bytesAfter = kWords,
+     .standardInputFile = "words.txt",
+     .standardOutputFile = "words.txt"},
     {.name = "ListAppendedToRedirectedStandardInputIsRefused",
      .arguments = {"-l", "-"},
      .files = {{"words.txt", kWords}},
@@ -456,8 +462,7 @@ const BatchCase kCases[] = {
      .fileAfter = "words.txt",
      .bytesAfter = kWords,
      .standardInputFile = "words.txt",
-     .standardOutputFile = "words.txt",
-     .windowsFault = kSameFileThroughStreamsMissed},
+     .standardOutputFile = "words.txt"},
     {.name = "EmptyPageNameIsAUsageError",
      .arguments = {"--output=", "{dir}/words.txt"},
      .files = {{"words.txt", kWords}},
