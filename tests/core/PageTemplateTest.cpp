@@ -357,7 +357,12 @@ TEST_F(TemplateFileTest, RefusesTheWordListAndThePageItself)
               ReasonName(Reason::TemplateIsWordList));
 
     writeBytes(dir / "page.html", "<!--quolma:entries-->");
-    std::filesystem::create_symlink(dir / "page.html", dir / "link.html");
+    // The page by another name: a symbolic link, or a hard link where the
+    // system makes none (Windows without the privilege, Wine).
+    std::error_code noSymbolicLink;
+    std::filesystem::create_symlink(dir / "page.html", dir / "link.html", noSymbolicLink);
+    if (noSymbolicLink)
+        std::filesystem::create_hard_link(dir / "page.html", dir / "link.html");
     const TemplateText page = ReadTemplateFile(dir / "link.html");
     EXPECT_EQ(ReasonOf([&] { RefuseTemplateFile(page, list, dir / "page.html"); }),
               ReasonName(Reason::TemplateIsPage));
