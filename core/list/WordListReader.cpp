@@ -894,7 +894,7 @@ WordList ReadWordListFile(const fs::path &fileName, EncodingChoice encoding)
 
 WordList ReadWordListStandardInput(const ReadOptions &options)
 {
-    const fs::path name = std::u8string_view(reinterpret_cast<const char8_t *>(kStandardInputName));
+    const fs::path name = kStandardInputName;
     return ReportingMemory(name, [&] {
         read_source::StandardInputAsBytes();
         read_source::Status status;

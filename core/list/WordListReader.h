@@ -8,8 +8,9 @@
 #include <filesystem>
 #include <iosfwd>
 
-// The name standard input goes by in messages.
-inline constexpr const char *kStandardInputName = "標準入力";
+// The name standard input goes by in messages. UTF-8 by its type: a path made
+// from narrow text is read in the ANSI code page on Windows.
+inline constexpr const char8_t *kStandardInputName = u8"標準入力";
 
 // How much of the input is read at a time.
 inline constexpr std::size_t kReadBlockSize = std::size_t{2} << 20;

@@ -9,12 +9,25 @@
 #include <span>
 #include <string_view>
 
+namespace {
+
+// Whether standard output is the file `list` was read from, or the one its
+// name reaches now, as IsSameFile(page, list) asks of a page. On Windows a
+// list read from standard input has no name to compare before it is read:
+// its identity is what refuses `- < words.txt >> words.txt` there.
+bool StandardOutputReaches(const WordList &list)
+{
+    return StandardOutputIs(list.source().identity) || StandardOutputIsFile(list.source().path);
+}
+
+} // namespace
+
 std::filesystem::path ListInput::comparableFile() const
 {
     if (!standardInput)
         return file;
 #ifdef _WIN32
-    return {};
+    return {}; // no name reaches it: once it is read, its identity decides
 #else
     return "/dev/stdin";
 #endif
@@ -22,7 +35,7 @@ std::filesystem::path ListInput::comparableFile() const
 
 std::string ListInput::shownName() const
 {
-    return standardInput ? std::string(kStandardInputName) : DisplayName(file);
+    return DisplayName(standardInput ? std::filesystem::path(kStandardInputName) : file);
 }
 
 WordList LoadWordList(const ListInput &input, const ReadOptions &options)
@@ -37,7 +50,7 @@ WordList LoadWordList(const ListInput &input, const ReadOptions &options)
 void RefuseWordListItself(const PageOutput &page, const std::filesystem::path &listFile, const WordList *list)
 {
     if (!page) {
-        if (StandardOutputIsFile(listFile) || (list && StandardOutputIsFile(list->source().path)))
+        if (StandardOutputIsFile(listFile) || (list && StandardOutputReaches(*list)))
             throw WordListItselfRefused(kStandardOutputName);
         return;
     }

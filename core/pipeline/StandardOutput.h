@@ -3,8 +3,8 @@
 #include <span>
 #include <string_view>
 
-// The name standard output goes by in messages.
-inline constexpr const char *kStandardOutputName = "標準出力";
+// The name standard output goes by in messages, as kStandardInputName is.
+inline constexpr const char8_t *kStandardOutputName = u8"標準出力";
 
 // Writes `pieces` to standard output as they are, in one gather write. A
 // failed write (a full disk, a closed device) raises FileError, so a script

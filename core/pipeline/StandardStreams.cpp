@@ -1,8 +1,6 @@
 #include "core/pipeline/StandardStreams.h"
 
 #ifdef _WIN32
-#include "core/files/FileIdentity.h"
-
 #include <cstdio>
 
 #include <windows.h>
@@ -68,16 +66,27 @@ bool StandardOutputWasClosed()
 bool StandardOutputIsFile(const std::filesystem::path &file)
 {
 #ifdef _WIN32
-    // A file on a disk, told apart by its volume and index like any other.
-    if (file.empty() || ::GetFileType(::GetStdHandle(STD_OUTPUT_HANDLE)) != FILE_TYPE_DISK)
-        return false;
-    const FileIdentity output = IdentityOfOpenFile(_fileno(stdout));
-    return output.known && output == IdentityOf(file);
+    return !file.empty() && StandardOutputIs(IdentityOf(file));
 #else
     struct stat output {};
     struct stat other {};
     return ::fstat(STDOUT_FILENO, &output) == 0 && S_ISREG(output.st_mode) && !file.empty() &&
            ::stat(file.c_str(), &other) == 0 && output.st_dev == other.st_dev &&
            output.st_ino == other.st_ino;
+#endif
+}
+
+bool StandardOutputIs(const FileIdentity &identity)
+{
+    if (!identity.known)
+        return false;
+#ifdef _WIN32
+    // A file on a disk, told apart by its volume and index like any other.
+    return ::GetFileType(::GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_DISK &&
+           IdentityOfOpenFile(_fileno(stdout)) == identity;
+#else
+    struct stat output {};
+    return ::fstat(STDOUT_FILENO, &output) == 0 && S_ISREG(output.st_mode) &&
+           IdentityOfOpenFile(STDOUT_FILENO) == identity;
 #endif
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/files/FileIdentity.h"
+
 #include <filesystem>
 
 // Opens /dev/null on each of standard input, output and error that the
@@ -16,3 +18,8 @@ bool StandardOutputWasClosed();
 // `quolma-html words.txt >> words.txt`: the page would be written into the
 // word list it is made from.
 bool StandardOutputIsFile(const std::filesystem::path &file);
+
+// The same for the regular file of `identity`, as a word list read from
+// standard input is known where the system gives no name for it (Windows):
+// `quolma-html - < words.txt >> words.txt`.
+bool StandardOutputIs(const FileIdentity &identity);

@@ -1,16 +1,21 @@
 // The pipeline both programs run: the one refusal of a page that would be
 // written over its word list, by every way a page can reach the list.
 #include "core/pipeline/Pipeline.h"
+#include "ChildProcess.h"
 #include "core/FileError.h"
 #include "core/pipeline/WordListJob.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -95,6 +100,29 @@ TEST(RefuseWordListItself, FollowsTheNameToTheFileItReachesNow)
     fs::remove(list);
     std::ofstream(list, std::ios::binary) << "*b\r\n"; // an editor's save: a new file under the name
     EXPECT_THROW(RefuseWordListItself(list, {}, &loaded), WordListItselfRefused);
+}
+
+// Standard output appended to a file while standard input reads the list:
+// once loaded, the list's identity alone decides, as it must where standard
+// input has no name to compare before (Windows).
+TEST(RefuseWordListItself, KnowsStandardOutputByTheIdentityOfTheListReadFromStandardInput)
+{
+    const Scratch scratch;
+    const fs::path list = scratch.path() / "words.txt";
+    const fs::path other = scratch.path() / "other.txt";
+    std::ofstream(list, std::ios::binary) << "*a\r\n";
+    std::ofstream(other, std::ios::binary) << "";
+    for (const auto &[output, report] : {std::pair{list, "SameAsWordList"}, std::pair{other, "kept"}}) {
+        EXPECT_EQ(inChild([&] {
+                      ::dup2(::open(list.c_str(), O_RDONLY), 0);
+                      ::dup2(::open(output.c_str(), O_WRONLY | O_APPEND), 1);
+                      const WordList loaded = LoadWordList(ListInput::StandardInput());
+                      RefuseWordListItself({}, {}, &loaded);
+                      return std::string("kept");
+                  }),
+                  report)
+            << output;
+    }
 }
 
 // A page that is the list is refused before anything is written: by the job

@@ -1,7 +1,7 @@
 #pragma once
 
 // The whole-file read of the tests that work with Qt's byte arrays: the
-// windows' tests and the batch command's.
+// tests of the windows and of their session.
 
 #include <QByteArray>
 #include <QFile>
