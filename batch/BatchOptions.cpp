@@ -2,6 +2,7 @@
 
 #include "batch/CommandArguments.h"
 #include "batch/OptionScanner.h"
+#include "core/page/ChoiceTable.h"
 #include "core/pipeline/PagePreparation.h"
 #include "core/words/CommandLineWords.h"
 
@@ -11,31 +12,19 @@
 
 namespace {
 
-struct TagOption {
-    std::string name;
-    PageTag open;
-    PageTag close;
-};
-
-const TagOption kTagOptions[] = {
-    {"reading-tags", PageTag::ReadingOpen, PageTag::ReadingClose},
-    {"headword-tags", PageTag::HeadwordOpen, PageTag::HeadwordClose},
-};
-
-const std::vector<OptionSpec> kOptions = {
-    {{"h", "help"}},
-    {{"v", "version"}},
-    {{"o", "output"}, true},
-    {{"n", "no-reading"}},
-    {{"reading-tags"}, true},
-    {{"headword-tags"}, true},
-    {{"l", "list"}},
-    {{"encoding"}, true},
-    {{"page-encoding"}, true},
-    {{"max-entries"}, true},
-    {{"index"}},
-    {{"template"}, true},
-};
+// The scanner's view of the table: each option by its names, and whether it takes a value.
+std::vector<OptionSpec> OptionSpecs()
+{
+    std::vector<OptionSpec> specs;
+    for (const ChoiceDeclaration &choice : ChoiceTable()) {
+        OptionSpec spec{{}, choice.takesValue()};
+        if (!choice.shortOption.empty())
+            spec.names.emplace_back(choice.shortOption);
+        spec.names.emplace_back(choice.longOption);
+        specs.push_back(std::move(spec));
+    }
+    return specs;
+}
 
 std::string Lower(std::string text)
 {
@@ -95,8 +84,10 @@ std::vector<std::string> SpellOutTagPairs(const std::vector<std::string> &argume
                 spelled.push_back(arguments[++i]);
             continue;
         }
-        for (const TagOption &tag : kTagOptions) {
-            const std::string spelledName = "--" + tag.name;
+        for (const ChoiceDeclaration &tag : ChoiceTable()) {
+            if (tag.kind != ChoiceKind::TagPair)
+                continue;
+            const std::string spelledName = "--" + std::string(tag.longOption);
             std::size_t valuesLeft = 0;
             if (argument == spelledName) {
                 spelled.pop_back();
@@ -127,10 +118,75 @@ bool AllDigits(const std::string &value)
            std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Takes the values given for `choice` into `choices`; the refusal's words
+// when they are none of its values.
+std::optional<std::string> TakeChoice(const ChoiceDeclaration &choice, const std::vector<std::string> &values,
+                                      PageChoices &choices)
+{
+    const std::string &value = values.back();
+    switch (choice.kind) {
+    case ChoiceKind::Flag:
+        choices.*choice.flag = true;
+        return std::nullopt;
+    case ChoiceKind::TagPair:
+        if (values.size() != 2)
+            return TagPairText(choice.longOption);
+        choices.tags[choice.tags[0]] = values[0];
+        choices.tags[choice.tags[1]] = values[1];
+        return std::nullopt;
+    case ChoiceKind::ListEncoding:
+        if (const std::optional<EncodingChoice> named = WordListEncodingNamed(value)) {
+            choices.listEncoding = *named;
+            return std::nullopt;
+        }
+        return UnknownListEncodingText(value);
+    case ChoiceKind::PageEncoding: {
+        const std::optional<EncodingChoice> named = WordListEncodingNamed(value);
+        if (Lower(value) == "same")
+            choices.pageEncoding.reset();
+        else if (named == EncodingChoice::ShiftJis)
+            choices.pageEncoding = TextEncoding::ShiftJis;
+        else if (named == EncodingChoice::Utf8)
+            choices.pageEncoding = TextEncoding::Utf8;
+        else
+            return UnknownPageEncodingText(value);
+        return std::nullopt;
+    }
+    case ChoiceKind::EntryLimit: {
+        std::size_t count = 0;
+        bool fits = AllDigits(value);
+        for (char c : value) {
+            const auto digit = static_cast<std::size_t>(c - '0');
+            if (!fits || count > (std::numeric_limits<std::size_t>::max() - digit) / 10) {
+                fits = false;
+                break;
+            }
+            count = count * 10 + digit;
+        }
+        if (!fits)
+            return BadEntryLimitText(value);
+        choices.maxEntries = count;
+        return std::nullopt;
+    }
+    case ChoiceKind::File:
+        if (value.empty())
+            return EmptyTemplateNameText();
+        choices.*choice.file = PathOfArgument(value);
+        return std::nullopt;
+    case ChoiceKind::Text:
+        choices.*choice.text = value;
+        return std::nullopt;
+    case ChoiceKind::Action:
+        break;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 ParsedArguments ParseBatchArguments(const std::vector<std::string> &arguments)
 {
+    static const std::vector<OptionSpec> kOptions = OptionSpecs();
     const ScannedLine line = ScanOptions(SpellOutTagPairs(arguments), kOptions);
     if (line.refusal)
         return Refusal(*line.refusal);
@@ -165,62 +221,24 @@ ParsedArguments ParseBatchArguments(const std::vector<std::string> &arguments)
     options.list = line.isSet("l");
     if (options.list && options.page)
         return Refusal(ListWithPageText());
-    options.choices.omitReadings = line.isSet("n");
-    if (line.isSet("encoding")) {
-        const std::optional<EncodingChoice> choice = WordListEncodingNamed(line.value("encoding"));
-        if (!choice)
-            return Refusal(UnknownListEncodingText(line.value("encoding")));
-        options.encoding = *choice;
-    }
-    if (line.isSet("page-encoding")) {
-        const std::string &name = line.value("page-encoding");
-        const std::optional<EncodingChoice> choice = WordListEncodingNamed(name);
-        if (Lower(name) == "same")
-            options.choices.pageEncoding.reset();
-        else if (choice == EncodingChoice::ShiftJis)
-            options.choices.pageEncoding = TextEncoding::ShiftJis;
-        else if (choice == EncodingChoice::Utf8)
-            options.choices.pageEncoding = TextEncoding::Utf8;
-        else
-            return Refusal(UnknownPageEncodingText(name));
-    }
-    if (line.isSet("max-entries")) {
-        const std::string &value = line.value("max-entries");
-        std::size_t count = 0;
-        bool fits = AllDigits(value);
-        for (char c : value) {
-            const auto digit = static_cast<std::size_t>(c - '0');
-            if (!fits || count > (std::numeric_limits<std::size_t>::max() - digit) / 10) {
-                fits = false;
-                break;
-            }
-            count = count * 10 + digit;
+    // In the table's order, the tag pairs last, as the command has always
+    // judged its options: the first refusal is the one said.
+    for (const bool tagPairs : {false, true}) {
+        for (const ChoiceDeclaration &choice : ChoiceTable()) {
+            if (choice.kind == ChoiceKind::Action || (choice.kind == ChoiceKind::TagPair) != tagPairs ||
+                !line.isSet(choice.key()))
+                continue;
+            if (const std::optional<std::string> refusal =
+                    TakeChoice(choice, line.given.at(choice.key()), options.choices))
+                return Refusal(*refusal);
         }
-        if (!fits)
-            return Refusal(BadEntryLimitText(value));
-        options.choices.maxEntries = count;
     }
-    options.choices.kanaIndex = line.isSet("index");
-    if (line.isSet("template")) {
-        const std::string named = line.value("template");
-        if (named.empty())
-            return Refusal(EmptyTemplateNameText());
-        options.choices.pageTemplate = PathOfArgument(named);
-    }
-    for (const TagOption &tag : kTagOptions) {
-        if (!line.isSet(tag.name))
-            continue;
-        const std::vector<std::string> &values = line.given.at(tag.name);
-        if (values.size() != 2)
-            return Refusal(TagPairText(tag.name));
-        options.choices.tags[tag.open] = values[0];
-        options.choices.tags[tag.close] = values[1];
-    }
-    // A Shift_JIS page asked for by name refuses its tags before anything is read.
+    // A Shift_JIS page asked for by name refuses its tags and title before anything is read.
     if (options.choices.pageEncoding == TextEncoding::ShiftJis) {
         try {
             EncodeTags(options.choices.tags, options.choices.omitReadings, TextEncoding::ShiftJis);
-        } catch (const UnwritableTag &refusal) {
+            EncodeTitle(options.choices.title, TextEncoding::ShiftJis);
+        } catch (const std::runtime_error &refusal) {
             return Refusal(refusal.what());
         }
     }

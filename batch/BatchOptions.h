@@ -14,9 +14,6 @@ struct BatchOptions {
     PageOutput page;     // nothing: the page goes to standard output
     PageChoices choices; // the tags as typed in UTF-8; bytes once the page's encoding is known
     bool list = false;   // print the sorted table instead of a page
-    EncodingChoice encoding = EncodingChoice::Detect;
-
-    ReadOptions readOptions() const { return {.encoding = encoding, .maxEntries = choices.maxEntries}; }
 };
 
 struct ParsedArguments {

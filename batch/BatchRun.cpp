@@ -6,8 +6,8 @@
 #include "core/FileError.h"
 #include "core/Version.h"
 #include "core/pipeline/PagePreparation.h"
-#include "core/pipeline/WordListJob.h"
 #include "core/pipeline/StandardOutput.h"
+#include "core/pipeline/WordListJob.h"
 #include "core/words/CommandLineWords.h"
 #include "core/words/Wording.h"
 
@@ -33,7 +33,7 @@ void PrintUsageError(const std::string &message)
 // for something the command refuses (a usage error) or a file failed.
 int Failed(const std::exception &failure)
 {
-    if (dynamic_cast<const UnwritableTag *>(&failure)) {
+    if (dynamic_cast<const UnwritableTag *>(&failure) || dynamic_cast<const UnwritableTitle *>(&failure)) {
         PrintUsageError(failure.what());
         return kBatchUsageError;
     }
@@ -50,7 +50,6 @@ int Run(const BatchOptions &options)
 {
     try {
         WordListJob job(options.choices);
-        job.setListEncoding(options.encoding);
         job.setPage(options.page);
         const WordList &list = job.load(options.wordList);
         for (LoadNotice notice : list.notices())

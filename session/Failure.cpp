@@ -37,6 +37,9 @@ Failure Failure::From(const std::exception &failure)
         facts.kind = Kind::UnwritableTag;
         facts.tag = tag->tag();
         facts.character = QString::fromStdString(Utf8Of(tag->character()));
+    } else if (const auto *title = dynamic_cast<const UnwritableTitle *>(&failure)) {
+        facts.kind = Kind::UnwritableTag; // the title, typed as a tag is: no tag named
+        facts.character = QString::fromStdString(Utf8Of(title->character()));
     } else if (const auto *character = dynamic_cast<const UnwritableCharacter *>(&failure)) {
         facts.kind = Kind::UnwritableCharacter;
         facts.character = QString::fromStdString(Utf8Of(character->character()));

@@ -20,7 +20,8 @@ struct Failure {
                              // `file` (none when memory ran short with no file at hand), `code`,
                              // `detail`
         SameAsWordList,      // the page would have been written over its word list: `file`
-        UnwritableTag,       // a tag holds `character`, which the page's encoding cannot: `tag`
+        UnwritableTag,       // a tag holds `character`, which the page's encoding cannot: `tag`;
+                             // the title, when there is no `tag`
         UnwritableCharacter, // the word list holds `character`, which the page's encoding cannot
         Other,               // anything else, worded in `message`
     };

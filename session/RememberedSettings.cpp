@@ -3,6 +3,7 @@
 #include "core/FileError.h"
 #include "core/files/SafeFile.h"
 #include "core/files/SmallFile.h"
+#include "core/page/ChoiceTable.h"
 #include "session/SettingsText.h"
 #include "text/FilePath.h"
 
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <array>
@@ -63,22 +65,116 @@ QString FlagText(bool on)
     return on ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-// The key of each tag, in the order of kPageTags.
-const std::array<QString, kPageTagCount> kTagKeys = {
-    QStringLiteral("start/readingOpen"), QStringLiteral("start/readingClose"),
-    QStringLiteral("start/headwordOpen"), QStringLiteral("start/headwordClose")};
-
-QString TagKey(PageTag tag)
+QString KeyText(std::string_view key)
 {
-    return kTagKeys[static_cast<std::size_t>(tag)];
+    return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
 }
 
-// `choices` as the file keeps them, and so as they come back.
-PageChoices AsStored(PageChoices choices)
+// A choice's values in the file, one per key.
+void WriteChoice(const ChoiceDeclaration &choice, const PageChoices &choices, QMap<QString, QString> &values)
 {
-    choices.kanaIndex = false;
-    choices.maxEntries = choices.maxEntries == 0 ? 0 : kMaxEntries;
-    return choices;
+    const QString key = KeyText(choice.settingsKeys[0]);
+    switch (choice.kind) {
+    case ChoiceKind::Flag:
+        values[key] = FlagText(choices.*choice.flag);
+        break;
+    case ChoiceKind::TagPair:
+        for (std::size_t i = 0; i < 2; ++i)
+            values[KeyText(choice.settingsKeys[i])] = QString::fromStdString(choices.tags[choice.tags[i]]);
+        break;
+    case ChoiceKind::PageEncoding:
+        values[key] = EncodingKey(choices.pageEncoding);
+        break;
+    case ChoiceKind::EntryLimit:
+        values[key] = FlagText(choices.maxEntries == 0);
+        break;
+    case ChoiceKind::File: // none chosen: no key, as in settings stored before it came
+        if (!(choices.*choice.file).empty())
+            values[key] = FileNameOf(choices.*choice.file);
+        break;
+    case ChoiceKind::Text:
+        if (!(choices.*choice.text).empty())
+            values[key] = QString::fromStdString(choices.*choice.text);
+        break;
+    case ChoiceKind::ListEncoding:
+    case ChoiceKind::Action:
+        break;
+    }
+}
+
+// A choice as the file holds it, into `choices`; false when the file holds
+// something else, or nothing where it must hold a value.
+bool ReadChoice(const ChoiceDeclaration &choice, const SettingsText &settings, PageChoices &choices)
+{
+    const QString key = KeyText(choice.settingsKeys[0]);
+    if (choice.mayBeMissing && !settings.values.contains(key))
+        return true;
+    switch (choice.kind) {
+    case ChoiceKind::Flag:
+    case ChoiceKind::EntryLimit: {
+        const std::optional<bool> on = FlagAt(settings, key);
+        if (!on)
+            return false;
+        if (choice.kind == ChoiceKind::Flag)
+            choices.*choice.flag = *on;
+        else
+            choices.maxEntries = *on ? 0 : kMaxEntries;
+        return true;
+    }
+    case ChoiceKind::TagPair:
+        for (std::size_t i = 0; i < 2; ++i) {
+            const std::optional<QString> text = TextAt(settings, KeyText(choice.settingsKeys[i]));
+            if (!text)
+                return false;
+            choices.tags[choice.tags[i]] = text->toStdString();
+        }
+        return true;
+    case ChoiceKind::PageEncoding: {
+        const auto encoding = EncodingFromKey(TextAt(settings, key));
+        if (!encoding)
+            return false;
+        choices.pageEncoding = *encoding;
+        return true;
+    }
+    case ChoiceKind::File:
+    case ChoiceKind::Text: {
+        const std::optional<QString> text = TextAt(settings, key);
+        if (!text)
+            return false;
+        if (choice.kind == ChoiceKind::File)
+            choices.*choice.file = text->isEmpty() ? std::filesystem::path() : ToPath(*text);
+        else
+            choices.*choice.text = text->toStdString();
+        return true;
+    }
+    case ChoiceKind::ListEncoding:
+    case ChoiceKind::Action:
+        break;
+    }
+    return true;
+}
+
+bool IsStored(const ChoiceDeclaration &choice)
+{
+    return !choice.settingsKeys[0].empty();
+}
+
+// `choices` as the file keeps them, and so as they come back: what is not
+// stored starts as it always does.
+PageChoices AsStored(const PageChoices &choices)
+{
+    QMap<QString, QString> values;
+    for (const ChoiceDeclaration &choice : ChoiceTable())
+        if (IsStored(choice))
+            WriteChoice(choice, choices, values);
+    SettingsText settings;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        settings.values.insert(it.key(), it.value());
+    PageChoices stored;
+    for (const ChoiceDeclaration &choice : ChoiceTable())
+        if (IsStored(choice))
+            ReadChoice(choice, settings, stored);
+    return stored;
 }
 } // namespace
 
@@ -113,14 +209,24 @@ RememberedSettings::Reading RememberedSettings::read(Held &held) const
     bool damaged = settings.unreadableLines;
 
     // Keys the program never writes: a file of nonsense, or someone else's.
-    static const QRegularExpression known(
-        QStringLiteral("^(recent/size|recent/[1-8]/(wordList|page|pageEncoding)|"
-                       "start/"
-                       "(readingOpen|readingClose|headwordOpen|headwordClose|omitReadings|noEntryLimit|"
-                       "pageEncoding|pageTemplate))$"));
-    for (auto it = settings.values.begin(); it != settings.values.end(); ++it)
-        if (!known.match(it.key()).hasMatch())
+    static const QRegularExpression recentKey(
+        QStringLiteral("^recent/(size|[1-9][0-9]*/(wordList|page|pageEncoding))$"));
+    static const QSet<QString> startKeys = [] {
+        QSet<QString> keys;
+        for (const ChoiceDeclaration &choice : ChoiceTable())
+            for (std::string_view key : choice.settingsKeys)
+                if (!key.empty())
+                    keys.insert(KeyText(key));
+        return keys;
+    }();
+    for (auto it = settings.values.begin(); it != settings.values.end(); ++it) {
+        const QRegularExpressionMatch recent = recentKey.match(it.key());
+        const bool known = startKeys.contains(it.key()) ||
+                           (recent.hasMatch() && (recent.captured(1) == u"size" ||
+                                                  it.key().section(u'/', 1, 1).toInt() <= kMostRecentLists));
+        if (!known)
             damaged = true;
+    }
 
     // Never more entries than the program keeps, whatever the file claims.
     bool countIsNumber = false;
@@ -145,27 +251,9 @@ RememberedSettings::Reading RememberedSettings::read(Held &held) const
     if (!hasStart)
         return damaged ? Reading::Damaged : Reading::Whole;
     PageChoices start;
-    for (PageTag tag : kPageTags) {
-        const std::optional<QString> text = TextAt(settings, TagKey(tag));
-        if (!text)
+    for (const ChoiceDeclaration &choice : ChoiceTable())
+        if (IsStored(choice) && !ReadChoice(choice, settings, start))
             return Reading::Damaged; // half a set of settings is not what the user stored
-        start.tags[tag] = text->toStdString();
-    }
-    const std::optional<bool> omit = FlagAt(settings, QStringLiteral("start/omitReadings"));
-    const std::optional<bool> noLimit = FlagAt(settings, QStringLiteral("start/noEntryLimit"));
-    const auto encoding = EncodingFromKey(TextAt(settings, QStringLiteral("start/pageEncoding")));
-    if (!omit || !noLimit || !encoding)
-        return Reading::Damaged;
-    start.omitReadings = *omit;
-    start.maxEntries = *noLimit ? 0 : kMaxEntries;
-    start.pageEncoding = *encoding;
-    // Settings stored before templates came have none.
-    if (settings.values.contains(QStringLiteral("start/pageTemplate"))) {
-        const std::optional<QString> pageTemplate = TextAt(settings, QStringLiteral("start/pageTemplate"));
-        if (!pageTemplate)
-            return Reading::Damaged;
-        start.pageTemplate = pageTemplate->isEmpty() ? std::filesystem::path() : ToPath(*pageTemplate);
-    }
     held.startSettings = start;
     return damaged ? Reading::Damaged : Reading::Whole;
 }
@@ -193,16 +281,10 @@ bool RememberedSettings::store(const std::function<void(Held &)> &change)
         values[entry + QStringLiteral("page")] = onDisk.recentLists[i].page;
         values[entry + QStringLiteral("pageEncoding")] = EncodingKey(onDisk.recentLists[i].pageEncoding);
     }
-    if (onDisk.startSettings) {
-        const PageChoices &start = *onDisk.startSettings;
-        for (PageTag tag : kPageTags)
-            values[TagKey(tag)] = QString::fromStdString(start.tags[tag]);
-        values[QStringLiteral("start/omitReadings")] = FlagText(start.omitReadings);
-        values[QStringLiteral("start/noEntryLimit")] = FlagText(start.maxEntries == 0);
-        values[QStringLiteral("start/pageEncoding")] = EncodingKey(start.pageEncoding);
-        if (!start.pageTemplate.empty())
-            values[QStringLiteral("start/pageTemplate")] = FileNameOf(start.pageTemplate);
-    }
+    if (onDisk.startSettings)
+        for (const ChoiceDeclaration &choice : ChoiceTable())
+            if (IsStored(choice))
+                WriteChoice(choice, *onDisk.startSettings, values);
     const QByteArray text = WriteSettingsText(values);
     if (text.size() > kMostBytes)
         return false; // it could not be read back

@@ -88,6 +88,8 @@ class WordListSession : public QObject {
     bool kanaIndex() const { return job_.choices().kanaIndex; }
 
     void setTags(const PageTagTexts &tags);
+    // 題名: the page's title; empty: none.
+    void setTitle(const QString &title) { job_.choices().title = title.toStdString(); }
     PageTagTexts tags() const { return PageTagTextsOf(job_.choices().tags, job_.choices().omitReadings); }
 
     // The page's encoding as chosen; nothing: the list's own.

@@ -45,7 +45,7 @@
 namespace {
 // The client area below the menu bar: the two group boxes above the status bar.
 constexpr int kClientWidth = 330;
-constexpr int kClientHeight = 185;
+constexpr int kClientHeight = 209; // the tag boxes, the title's row and the status bar
 constexpr int kStatusBarHeight = 19;
 
 // The title sits on the frame's top line, where the controls' places expect it;
@@ -190,15 +190,21 @@ void MainWindow::createControls()
     NewLabel(headwordBox, QStringLiteral("閉じタグ"), {8, 37, 41, 12});
     headwordClosingTagEdit_ = NewEdit(headwordBox, defaultTag(PageTag::HeadwordClose), {56, 37, 249, 20});
 
+    // The page's title, on a row of its own under the tag boxes.
+    QLabel *titleLabel = NewLabel(client, QStringLiteral("題名"), {16, 170, 41, 12});
+    titleEdit_ = NewEdit(client, QString(), {64, 167, 249, 20});
+    titleLabel->setBuddy(titleEdit_);
+
     // The headword box comes first although it stands below the reading box.
     setTabOrder(headwordTagEdit_, headwordClosingTagEdit_);
     setTabOrder(headwordClosingTagEdit_, omitReadingsCheck_);
     setTabOrder(omitReadingsCheck_, readingTagEdit_);
     setTabOrder(readingTagEdit_, readingClosingTagEdit_);
+    setTabOrder(readingClosingTagEdit_, titleEdit_);
     headwordTagEdit_->setFocus();
 
     for (QLineEdit *edit :
-         {readingTagEdit_, readingClosingTagEdit_, headwordTagEdit_, headwordClosingTagEdit_}) {
+         {readingTagEdit_, readingClosingTagEdit_, headwordTagEdit_, headwordClosingTagEdit_, titleEdit_}) {
         connect(edit, &QLineEdit::textChanged, this, &MainWindow::passTagsToSession);
         edit->installEventFilter(this); // a file dropped here is a word list, not a tag
     }
@@ -209,6 +215,7 @@ void MainWindow::passTagsToSession()
 {
     session_->setTags({readingTagEdit_->text(), readingClosingTagEdit_->text(), headwordTagEdit_->text(),
                        headwordClosingTagEdit_->text(), omitReadingsCheck_->isChecked()});
+    session_->setTitle(titleEdit_->text());
     if (previewWindow_)
         previewWindow_->refreshSoon();
 }
@@ -491,6 +498,8 @@ void MainWindow::showFailure(const Failure &failure, Reporting reporting)
     for (const auto &[tag, edit] : edits)
         if (tag == failure.tag)
             edit->setFocus();
+    if (!failure.tag)
+        titleEdit_->setFocus(); // the title, refused as a tag is
 }
 
 void MainWindow::showError(const QString &text, Reporting reporting)
@@ -544,6 +553,7 @@ void MainWindow::applyStartSettings(const PageChoices &settings)
     for (const auto &[tag, edit] : edits)
         edit->setText(QString::fromStdString(settings.tags[tag]));
     omitReadingsCheck_->setChecked(settings.omitReadings);
+    titleEdit_->setText(QString::fromStdString(settings.title));
     setPageEncodingChoice(settings.pageEncoding);
     noEntryLimitAction_->setChecked(settings.maxEntries == 0);
     session_->setPageTemplate(settings.pageTemplate.empty() ? QString() : FileNameOf(settings.pageTemplate));

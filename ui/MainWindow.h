@@ -139,6 +139,7 @@ class MainWindow : public QMainWindow {
     QLineEdit *readingClosingTagEdit_ = nullptr;
     QLineEdit *headwordTagEdit_ = nullptr;
     QLineEdit *headwordClosingTagEdit_ = nullptr;
+    QLineEdit *titleEdit_ = nullptr;
     QLabel *statusPanel_ = nullptr;          // the status bar's panel for the count
     StatusMessage *statusMessage_ = nullptr; // beside it, while a quiet command has something to say
 

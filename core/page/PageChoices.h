@@ -33,8 +33,9 @@ struct PageTags {
     friend bool operator==(const PageTags &, const PageTags &) = default;
 };
 
-// What shapes a page, as the window, the stored start settings and the
-// command's options all hold it.
+// What shapes a page and its load, as the window, the stored start settings
+// and the command's options all hold it; ChoiceTable declares how each is
+// spelled, shown and stored.
 struct PageChoices {
     PageTags tags;
     bool omitReadings = false;                // leave out the reading of entries that have a headword
@@ -42,6 +43,8 @@ struct PageChoices {
     bool kanaIndex = false;                   // links to the kana rows, and a heading before each
     std::size_t maxEntries = kMaxEntries;     // entries read at most; 0: no limit
     std::filesystem::path pageTemplate;       // the user's page around the entries; empty: none
+    std::string title;                        // the page's title, in UTF-8; empty: none
+    EncodingChoice listEncoding = EncodingChoice::Detect; // how the word list's bytes are read
 
     friend bool operator==(const PageChoices &, const PageChoices &) = default;
 };

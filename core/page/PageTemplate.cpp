@@ -319,8 +319,11 @@ PageTemplate::PageTemplate(const TemplateText &pageTemplate, TextEncoding encodi
     if (pageTemplate.marked && encoding != TextEncoding::ShiftJis)
         bytes.insert(0, kUtf8Mark);
 
-    constexpr std::array<std::pair<std::string_view, Marker>, 3> kMarkers = {
-        {{kEntriesMarker, Marker::Entries}, {kIndexMarker, Marker::Index}, {kCountMarker, Marker::Count}}};
+    constexpr std::array<std::pair<std::string_view, Marker>, 4> kMarkers = {
+        {{kEntriesMarker, Marker::Entries},
+         {kIndexMarker, Marker::Index},
+         {kCountMarker, Marker::Count},
+         {kTitleMarker, Marker::Title}}};
     constexpr std::string_view kMarkerStart = "<!--quolma:";
     std::size_t from = 0;
     std::size_t p = bytes.find(kMarkerStart);

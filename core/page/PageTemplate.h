@@ -20,6 +20,7 @@
 inline constexpr std::string_view kEntriesMarker = "<!--quolma:entries-->";
 inline constexpr std::string_view kIndexMarker = "<!--quolma:index-->";
 inline constexpr std::string_view kCountMarker = "<!--quolma:count-->";
+inline constexpr std::string_view kTitleMarker = "<!--quolma:title-->";
 
 // The largest template taken: a page's frame, not a page.
 inline constexpr std::size_t kMostTemplateBytes = std::size_t{1} << 20;
@@ -71,7 +72,7 @@ TextEncoding PageEncodingWithTemplate(const TemplateText &pageTemplate, std::opt
 // at its markers. Copies share the bytes.
 class PageTemplate {
   public:
-    enum class Marker { None, Entries, Index, Count };
+    enum class Marker { None, Entries, Index, Count, Title };
     // Text, then the marker that stands after it (None after the last text).
     struct Part {
         std::string_view text;

@@ -22,9 +22,13 @@ constexpr std::string_view kNewLine = "\r\n";
 constexpr std::string_view kGenerator =
     "<META NAME=\"GENERATOR\" CONTENT=\"KORVANE SOFT TEXT-HTML Converter Quolma " QUOLMA_VERSION_TEXT "\">";
 // A Shift_JIS page declares nothing, as it always has; a UTF-8 page says so first thing in its head.
-constexpr std::string_view kShiftJisHead[] = {"<HTML>", "<HEAD>", kGenerator, "</HEAD>", "<BODY>"};
-constexpr std::string_view kUtf8Head[] = {"<HTML>",   "<HEAD>",  "<META charset=\"UTF-8\">",
-                                          kGenerator, "</HEAD>", "<BODY>"};
+constexpr std::string_view kHeadClose = "</HEAD>";
+constexpr std::string_view kShiftJisHead[] = {"<HTML>", "<HEAD>", kGenerator, kHeadClose, "<BODY>"};
+constexpr std::string_view kUtf8Head[] = {"<HTML>",   "<HEAD>",   "<META charset=\"UTF-8\">",
+                                          kGenerator, kHeadClose, "<BODY>"};
+// A title the user set goes last in the head.
+constexpr std::string_view kTitleOpen = "<TITLE>";
+constexpr std::string_view kTitleClose = "</TITLE>";
 constexpr std::string_view kTail[] = {"</BODY>", "</HTML>"};
 
 // The brackets around a part of speech, 〔 and 〕.
@@ -233,6 +237,9 @@ void EmitInTemplate(Out &out, const Entries &entries, const TagSettings &tags, T
         case PageTemplate::Marker::Count:
             EmitCount(out, entries.size());
             break;
+        case PageTemplate::Marker::Title:
+            out(options.title);
+            break;
         case PageTemplate::Marker::None:
             break;
         }
@@ -253,6 +260,12 @@ void EmitPage(Out &&out, const Entries &entries, const TagSettings &tags, TextEn
     const std::span<const std::string_view> head = utf8 ? std::span<const std::string_view>(kUtf8Head)
                                                         : std::span<const std::string_view>(kShiftJisHead);
     for (std::string_view line : head) {
+        if (line == kHeadClose && !options.title.empty()) {
+            out(kTitleOpen);
+            out(options.title);
+            out(kTitleClose);
+            out(kNewLine);
+        }
         out(line);
         out(kNewLine);
     }

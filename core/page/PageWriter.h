@@ -21,6 +21,9 @@ struct PageOptions {
     // The user's own page around the entries, in the page's encoding, in
     // place of the fixed head and tail; it must outlive the write.
     const PageTemplate *pageTemplate = nullptr;
+    // The page's title as bytes of the page, escaped for HTML: a TITLE line
+    // in the head, or the template's title markers. Empty: no TITLE line.
+    std::string_view title{};
 };
 
 // The HTML page for `entries`, in their order, as bytes with CR LF line ends,

@@ -15,6 +15,11 @@ UnwritableTag::UnwritableTag(PageTag tag, char32_t character)
 {
 }
 
+UnwritableTitle::UnwritableTitle(char32_t character)
+    : std::runtime_error(UnwritableTitleText(character)), character_(character)
+{
+}
+
 UnwritableCharacter::UnwritableCharacter(char32_t character)
     : std::runtime_error(UnwritableCharacterText(character)), character_(character)
 {
@@ -36,6 +41,34 @@ TagSettings EncodeTags(const PageTags &tags, bool omitReadings, TextEncoding enc
     }
     settings.omitReadings = omitReadings;
     return settings;
+}
+
+std::string EncodeTitle(std::string_view title, TextEncoding encoding)
+{
+    std::string escaped;
+    escaped.reserve(title.size());
+    for (char c : title) {
+        switch (c) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    EncodedText bytes = EncodeUtf8As(escaped, encoding);
+    if (!bytes.ok())
+        throw UnwritableTitle(bytes.unencodable);
+    return std::move(bytes.bytes);
 }
 
 namespace {
@@ -133,8 +166,12 @@ PreparedPage PreparePage(const WordList &list, const PageChoices &choices, const
     const TextEncoding encoding =
         pageTemplate ? PageEncodingWithTemplate(*pageTemplate, choices.pageEncoding, list.bytesEncoding())
                      : PageEncodingFor(list, choices.pageEncoding);
-    PreparedPage prepared{&list, encoding, EncodeTags(choices.tags, choices.omitReadings, encoding),
-                          std::nullopt};
+    PreparedPage prepared{&list,
+                          encoding,
+                          EncodeTags(choices.tags, choices.omitReadings, encoding),
+                          std::nullopt,
+                          EncodeTitle(choices.title, encoding),
+                          choices.kanaIndex};
     if (pageTemplate) {
         try {
             prepared.frame.emplace(*pageTemplate, encoding);

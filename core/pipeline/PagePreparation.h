@@ -27,6 +27,18 @@ class UnwritableTag : public std::runtime_error {
     char32_t character_;
 };
 
+// A page title holding a character the page's encoding cannot hold, refused
+// as a tag is. what() is the message for the user, in UTF-8.
+class UnwritableTitle : public std::runtime_error {
+  public:
+    explicit UnwritableTitle(char32_t character);
+
+    char32_t character() const noexcept { return character_; }
+
+  private:
+    char32_t character_;
+};
+
 // A character of the word list that the page's encoding cannot hold. what()
 // is the message for the user, in UTF-8.
 class UnwritableCharacter : public std::runtime_error {
@@ -47,6 +59,10 @@ TextEncoding PageEncodingFor(const WordList &list, std::optional<TextEncoding> c
 // UnwritableTag for the first character the encoding cannot hold, in the
 // order the tags stand in the window; a stand-in byte would corrupt the page.
 TagSettings EncodeTags(const PageTags &tags, bool omitReadings, TextEncoding encoding);
+
+// The title, typed in UTF-8, as bytes of a page in `encoding`, escaped for
+// HTML (& < > "). Raises UnwritableTitle for a character the encoding cannot hold.
+std::string EncodeTitle(std::string_view title, TextEncoding encoding);
 
 // `list` with its bytes in `encoding` (Shift_JIS or UTF-8), the same entries
 // in the same order. Raises UnwritableCharacter for a character Shift_JIS
@@ -87,15 +103,13 @@ struct PreparedPage {
     TextEncoding encoding = TextEncoding::ShiftJis; // the page's
     TagSettings tags;
     std::optional<PageTemplate> frame; // the user's template, in the page's encoding
+    std::string title;                 // in the page's encoding, escaped
+    bool kanaIndex = false;
 
     const WordList &list() const { return *source; }
     bool convertsEntries() const { return encoding != source->bytesEncoding(); }
-    // `options` with this page's template, which they view.
-    PageOptions withTemplate(PageOptions options) const
-    {
-        options.pageTemplate = frame ? &*frame : nullptr;
-        return options;
-    }
+    // What the writer takes besides the tags, viewing this page's template and title.
+    PageOptions options() const { return {kanaIndex, frame ? &*frame : nullptr, title}; }
 };
 
 // The tags in the page's encoding, for `list`, which is viewed, not copied:

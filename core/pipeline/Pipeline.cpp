@@ -61,7 +61,7 @@ void RefuseWordListItself(const PageOutput &page, const std::filesystem::path &l
 void OutputPage(const PageOutput &page, const WordList &list, const PageChoices &choices)
 {
     const PreparedPage prepared = PreparePage(list, choices, page.value_or(std::filesystem::path()));
-    const PageOptions options = prepared.withTemplate({.kanaIndex = choices.kanaIndex});
+    const PageOptions options = prepared.options();
     const auto toStandardOutput = [](std::span<const std::string_view> part) { WriteStandardOutput(part); };
     if (prepared.convertsEntries()) {
         ConvertedEntries entries(list, prepared.encoding);

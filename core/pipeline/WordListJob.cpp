@@ -31,7 +31,8 @@ const WordList &WordListJob::load(const ListInput &input)
     // `-o words.txt words.txt`, `words.txt >> words.txt`: nothing is read.
     if (page_)
         RefuseWordListItself(*page_, input.comparableFile());
-    WordList loaded = LoadWordList(input, {.encoding = listEncoding_, .maxEntries = choices_.maxEntries});
+    WordList loaded =
+        LoadWordList(input, {.encoding = choices_.listEncoding, .maxEntries = choices_.maxEntries});
     // The file read may have been saved over since: its identity decides.
     if (page_)
         refuseListItself(*page_, &loaded);
@@ -81,8 +82,7 @@ RenderedPage WordListJob::render(std::size_t mostEntries) const
     const PreparedPage page = PreparePage(shown, choices_, pageFile());
     // Held whole, as the caller shows it at once.
     const WordList inPage = ConvertWordList(shown, page.encoding);
-    return {PageHtml(inPage, page.tags, page.withTemplate({.kanaIndex = choices_.kanaIndex})), page.encoding,
-            shown.size(), list.size()};
+    return {PageHtml(inPage, page.tags, page.options()), page.encoding, shown.size(), list.size()};
 }
 
 void WordListJob::checkTemplate() const

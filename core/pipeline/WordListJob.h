@@ -51,8 +51,6 @@ class WordListJob {
     // Every choice that shapes the page or the load, as the user holds them.
     PageChoices &choices() { return choices_; }
     const PageChoices &choices() const { return choices_; }
-    // How the list's bytes are read: found from them, or as the user named them.
-    void setListEncoding(EncodingChoice encoding) { listEncoding_ = encoding; }
 
     // Where the page goes; nothing while the list has no page. A page set
     // before the load is held against the list as it is read.
@@ -91,7 +89,6 @@ class WordListJob {
     std::filesystem::path pageFile() const;
 
     PageChoices choices_;
-    EncodingChoice listEncoding_ = EncodingChoice::Detect;
     ListInput source_;
     std::optional<WordList> list_;
     std::optional<PageOutput> page_;

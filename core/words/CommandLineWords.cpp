@@ -1,46 +1,43 @@
 #include "core/words/CommandLineWords.h"
 
+#include "core/page/ChoiceTable.h"
+
+#include <algorithm>
+
 namespace {
-// The help as the command has always printed it, wrapped at 80 columns.
-constexpr std::string_view kHelp =
-    "使い方: {program} [オプション] WORDLIST\n"
-    "単語帳(Shift_JIS、UTF-8、UTF-16)を読みの五十音順に並べ替え、HTML辞書ページを書き出します。\n"
-    "\n"
-    "オプション:\n"
-    "  -h, --help                    この説明を表示します。\n"
-    "  -v, --version                 バージョンを表示します。\n"
-    "  -o, --output <PAGE.html>      ページを書き出すファイル。省略すると標準出力に書きます。\n"
-    "  -n, --no-reading              見出し語のある項目の読みを出力しません。\n"
-    "  --reading-tags <OPEN CLOSE>   読みを囲む開きタグと閉じタグ(既定 <FONT COLOR=\"red\"><B>\n"
-    "                                </B></FONT>)。\n"
-    "  --headword-tags <OPEN CLOSE>  見出し語を囲む開きタグと閉じタグ(既定 【 】)。\n"
-    "  -l, --list                    ページの代わりに、並べ替えた表を UTF-8\n"
-    "                                "
-    "のタブ区切りで標準出力に書きます(番号、読み、見出し語、品詞、ソートキー)。\n"
-    "  --encoding <ENCODING>         単語帳の文字コード: auto(既定)、shift_jis、utf-8、utf-16。\n"
-    "  --page-encoding <ENCODING>    ページの文字コード: same(単語帳と同じ、既定)、shift_jis、utf-8。\n"
-    "  --max-entries <N>             読み込む項目の上限(既定 100)。0 なら上限なく読み込みます。100\n"
-    "                                語を超える単語帳は、同じ読みの項目をファイルの順に並べます。\n"
-    "  --index                       "
-    "ページの先頭に五十音の行(ア行、カ行、…、その他)への索引を付け、各行の最初の項目の前に見出し\n"
-    "                                を置きます。\n"
-    "  --template <FILE>             ページのひな形にする HTML ファイル。<!--quolma:entries-->\n"
-    "                                の所に項目を入れ、<!--quolma:index-->\n"
-    "                                に索引、<!--quolma:count-->\n"
-    "                                "
-    "に語数を入れます。ひな形が文字コードを宣言していれば、ページはその文字コードで書きます。\n"
-    "\n"
-    "引数:\n"
-    "  WORDLIST                      単語帳のファイル(Shift_JIS、UTF-8、UTF-16)。-\n"
-    "                                なら標準入力から読みます。\n";
+// The column the options' texts start at, after two spaces and the spelling.
+constexpr std::size_t kHelpColumn = 30;
+
+// "-n, --no-reading", "--reading-tags <OPEN CLOSE>".
+std::string Spelling(const ChoiceDeclaration &choice)
+{
+    std::string spelling;
+    if (!choice.shortOption.empty())
+        spelling += "-" + std::string(choice.shortOption) + ", ";
+    spelling += "--" + std::string(choice.longOption);
+    if (choice.takesValue())
+        spelling += " " + std::string(choice.valueName);
+    return spelling;
+}
 } // namespace
 
 std::string CommandHelpText(std::string_view program)
 {
-    std::string text(kHelp);
-    const std::string_view mark = "{program}";
-    text.replace(text.find(mark), mark.size(), program);
-    return text;
+    std::string text =
+        "使い方: " + std::string(program) +
+        " [オプション] WORDLIST\n"
+        "単語帳(Shift_JIS、UTF-8、UTF-16)を読みの五十音順に並べ替え、HTML辞書ページを書き出します。\n"
+        "\n"
+        "オプション:\n";
+    for (const ChoiceDeclaration &choice : ChoiceTable()) {
+        const std::string spelling = Spelling(choice);
+        text += "  " + spelling + std::string(kHelpColumn - std::min(spelling.size(), kHelpColumn - 1), ' ') +
+                std::string(choice.help) + "\n";
+    }
+    return text + "\n"
+                  "引数:\n"
+                  "  WORDLIST                      単語帳のファイル(Shift_JIS、UTF-8、UTF-16)。-\n"
+                  "                                なら標準入力から読みます。\n";
 }
 
 std::string UsageHintText()

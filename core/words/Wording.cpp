@@ -33,6 +33,11 @@ std::string UnwritableTagText(PageTag tag, char32_t character)
     return CannotWrite(TagName(tag), character);
 }
 
+std::string UnwritableTitleText(char32_t character)
+{
+    return CannotWrite("題名", character);
+}
+
 std::string UnwritableCharacterText(char32_t character)
 {
     return CannotWrite("単語帳", character);

@@ -15,6 +15,7 @@ std::string_view TagName(PageTag tag);
 
 // The refusal of a tag that holds `character`, which Shift_JIS cannot write.
 std::string UnwritableTagText(PageTag tag, char32_t character);
+std::string UnwritableTitleText(char32_t character);
 
 // The refusal of a word list that holds `character`, which Shift_JIS cannot write.
 std::string UnwritableCharacterText(char32_t character);

@@ -518,6 +518,37 @@ const BatchCase kCases[] = {
      .stdoutBytes = "<html><title>3 words</title>\n" +
                     kWordsPage.substr(Page("").find("<BODY>") + 8, kWordsPage.size() - Page("").size()) +
                     "</html>\n"},
+    // A title: in the head of the page as written before, escaped, in the
+    // page's encoding; at every title marker of a template; refused like a
+    // tag where the page's encoding cannot hold it.
+    {.name = "TitleGoesLastInTheHeadEscaped",
+     .arguments = {"--title", "用語集 <1> & \"x\"", "{dir}/words.txt"},
+     .files = {{"words.txt", kWords}},
+     .stdoutBytes =
+         [] {
+             std::string page = kWordsPage;
+             return page.insert(page.find("</HEAD>"),
+                                "<TITLE>\x97\x70\x8c\xea\x8f\x57 &lt;1&gt; &amp; &quot;x&quot;</TITLE>\r\n");
+         }()},
+    {.name = "EmptyTitleIsNoTitle",
+     .arguments = {"--title=", "{dir}/words.txt"},
+     .files = {{"words.txt", kWords}},
+     .stdoutBytes = kWordsPage},
+    {.name = "TitleAtEveryTemplateMarker",
+     .arguments = {"--title", "A&B", "--template", "{dir}/site.html", "{dir}/words.txt"},
+     .files = {{"words.txt", "*\x82\xa0\r\n"},
+               {"site.html", "<title><!--quolma:title--></title><h1><!--quolma:title--></h1>\n"
+                             "<!--quolma:entries-->"}},
+     .stdoutBytes = "<title>A&amp;B</title><h1>A&amp;B</h1>\n" + kRed + "\x82\xa0" + kRedEnd + "<BR><P>\r\n"},
+    {.name = "TitleShiftJisCannotHoldIsRefused",
+     .arguments = {"-o", "{dir}/page.html", "--title", "☃", "{dir}/words.txt"},
+     .files = {{"words.txt", kWords}, {"page.html", "old page"}},
+     .status = 2,
+     .stderrText = "quolma-html: 題名に Shift_JIS で書けない文字「☃」(U+2603) があります。\n"
+                   "HTMLファイルは出力しませんでした。\n" +
+                   kUsageHint,
+     .fileAfter = "page.html",
+     .bytesAfter = "old page"},
     {.name = "ExampleTemplateGivesTheExampleListAUtf8PageWithItsClasses",
      .arguments = {"--template", "{examples}/template.html", "--index", "--reading-tags",
                    "<span class=\"reading\">", "</span>", "--headword-tags", "<span class=\"headword\">",

@@ -2,12 +2,17 @@
 // command has always used, and the options each spelling sets. The rows were
 // taken from the command as it was before it dropped Qt's parser.
 #include "batch/BatchOptions.h"
+#include "core/page/ChoiceTable.h"
 #include "core/words/CommandLineWords.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -159,7 +164,7 @@ TEST_P(CommandLineRun, SetsWhatEachSpellingAsksFor)
     EXPECT_EQ(o.choices.tags[PageTag::ReadingOpen], c.readingOpen);
     EXPECT_EQ(o.choices.tags[PageTag::ReadingClose], c.readingClose);
     EXPECT_EQ(o.choices.pageEncoding, c.pageEncoding);
-    EXPECT_EQ(o.encoding, c.encoding);
+    EXPECT_EQ(o.choices.listEncoding, c.encoding);
 }
 
 const RunCase kRuns[] = {
@@ -278,12 +283,52 @@ TEST(CommandLineHelp, IsTheWholeTextNamingTheProgramAsStarted)
         "                                に索引、<!--quolma:count-->\n"
         "                                "
         "に語数を入れます。ひな形が文字コードを宣言していれば、ページはその文字コードで書きます。\n"
+        "  --title <TEXT>                "
+        "ページの題名。HEAD の TITLE に書き、ひな形では <!--quolma:title--> の所に入れます。\n"
         "\n"
         "引数:\n"
         "  WORDLIST                      単語帳のファイル(Shift_JIS、UTF-8、UTF-16)。-\n"
         "                                なら標準入力から読みます。\n");
     EXPECT_EQ(ParseBatchArguments({"q", "-v"}).action, ParsedArguments::Action::ShowVersion);
     EXPECT_EQ(ParseBatchArguments({"q", "-h", "--bogus"}).action, ParsedArguments::Action::Refuse);
+}
+
+// The help and both manual pages name the same options, the table's: a new
+// choice that is missing from either is a fault, and so is one they still
+// name that the command no longer takes.
+TEST(OptionTable, HelpAndManualsNameEveryOptionAndNoOther)
+{
+    const std::string help = ParseBatchArguments({"q", "-h"}).helpText;
+    const auto manual = [](const char *name) {
+        std::ifstream in(std::string(QUOLMA_MANUALS_DIR "/") + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::pair<const char *, std::string> manuals[] = {{"quolma-html.1", manual("quolma-html.1")},
+                                                            {"ja/quolma-html.1", manual("ja/quolma-html.1")}};
+    std::set<std::string> declared;
+    for (const ChoiceDeclaration &choice : ChoiceTable()) {
+        const std::string option(choice.longOption);
+        declared.insert(option);
+        EXPECT_NE(help.find("  " + std::string(choice.shortOption.empty() ? "" : "-") +
+                            std::string(choice.shortOption) + (choice.shortOption.empty() ? "" : ", ") +
+                            "--" + option + (choice.takesValue() ? " " : "  ")),
+                  std::string::npos)
+            << option;
+    }
+    for (const auto &[name, text] : manuals) {
+        ASSERT_FALSE(text.empty()) << name;
+        // Each option as a manual sets it in bold: ".B \-n, \-\-no\-reading", ".BI \-\-title".
+        const std::regex spelled(R"(\n\.BI? "?(?:\\-[a-z], )?\\-\\-([a-z\\-]+))");
+        std::set<std::string> named;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), spelled); it != std::sregex_iterator();
+             ++it) {
+            std::string option = (*it)[1];
+            for (std::size_t at; (at = option.find("\\-")) != std::string::npos;)
+                option.replace(at, 2, "-");
+            named.insert(option);
+        }
+        EXPECT_EQ(named, declared) << name;
+    }
 }
 
 } // namespace

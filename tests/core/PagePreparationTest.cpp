@@ -140,7 +140,7 @@ std::string WholeListPage(const WordList &list, const PageChoices &choices)
 {
     const PreparedPage prepared = PreparePage(list, choices);
     return PageHtml(ConvertWordList(list, prepared.encoding), prepared.tags,
-                    prepared.withTemplate({.kanaIndex = choices.kanaIndex}));
+                    prepared.options());
 }
 
 // The page sent a part at a time, its entries converted as they go.
@@ -150,7 +150,7 @@ std::string SentPage(const WordList &list, const PageChoices &choices)
     ConvertedEntries entries(list, prepared.encoding);
     std::string page;
     SendPage(entries, prepared.tags, prepared.encoding,
-             prepared.withTemplate({.kanaIndex = choices.kanaIndex}),
+             prepared.options(),
              [&page](std::span<const std::string_view> part) {
                  for (std::string_view piece : part)
                      page += piece;

@@ -224,6 +224,14 @@ class RememberedSettingsTest : public QObject {
                         "\xE3\x81\xB2\xE3\x81\xAA\xE5\xBD\xA2.html\nreadingClose=\n"
                         "readingOpen=\n"
             << withTemplate;
+        const PageChoices withTitle = Choices([](PageChoices &choices) { choices.title = "用語集 = \"A\""; });
+        QTest::newRow("a title")
+            << withTitle
+            << recent + "[start]\nheadwordClose=\xE3\x80\x91\nheadwordOpen=\xE3\x80\x90\nnoEntryLimit=false\n"
+                        "omitReadings=false\npageEncoding=same\nreadingClose=</B></FONT>\n"
+                        "readingOpen=\"<FONT COLOR=\\\"red\\\"><B>\"\n"
+                        "title=\"\xE7\x94\xA8\xE8\xAA\x9E\xE9\x9B\x86 = \\\"A\\\"\"\n"
+            << withTitle;
         // Every start has the index off; the limit is kept as whether there is one.
         QTest::newRow("the index and a limit of ten")
             << Choices([](PageChoices &choices) {

@@ -93,8 +93,8 @@ class MainWindowTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         const int menuHeight = form.menuBar()->height();
         QVERIFY(menuHeight > 0);
-        QCOMPARE(form.size(), QSize(330, menuHeight + 185));
-        QCOMPARE(form.statusBar()->geometry(), QRect(0, menuHeight + 166, 330, 19));
+        QCOMPARE(form.size(), QSize(330, menuHeight + 209));
+        QCOMPARE(form.statusBar()->geometry(), QRect(0, menuHeight + 190, 330, 19));
         QCOMPARE(form.minimumSize(), form.maximumSize()); // cannot be resized by dragging
         QVERIFY(!form.statusBar()->isSizeGripEnabled());
     }
@@ -106,7 +106,8 @@ class MainWindowTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(&form));
         const MainWindowControls controls(form);
         const QList<QWidget *> order{controls.headwordTag, controls.headwordClosingTag, controls.omitReadings,
-                                     controls.readingTag,  controls.readingClosingTag,  controls.headwordTag};
+                                     controls.readingTag,  controls.readingClosingTag,  controls.title,
+                                     controls.headwordTag};
         QCOMPARE(QApplication::focusWidget(), order.first());
         for (qsizetype i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -360,6 +361,33 @@ class MainWindowTest : public QObject {
         QCOMPARE(box.title, u"ｴﾗｰ"_s);
         QVERIFY2(box.text.startsWith(tagName + u"に"_s), qPrintable(box.text));
         QVERIFY2(box.text.contains(u"「"_s + character + u"」"_s), qPrintable(box.text));
+    }
+
+    // The title box: its text goes last in the page's head, escaped; a
+    // character the page cannot hold is refused as a tag's is, and the title
+    // is the edit the user is taken to.
+    void titleGoesInTheHeadOrIsRefused()
+    {
+        WordListFolder folder;
+        DialogCatcher dialogs;
+        MainWindow form;
+        const MainWindowControls controls(form);
+        const QString page = folder.path(u"page.html"_s);
+
+        controls.title->setText(u"辞書 <A&B>"_s);
+        dialogs.chooseFile(page);
+        form.writePage();
+        QVERIFY(ReadBytes(page).contains("<TITLE>\x8e\xab\x8f\x91 &lt;A&amp;B&gt;</TITLE>\r\n</HEAD>"));
+
+        controls.title->setText(u"辞書☃"_s);
+        controls.headwordTag->setFocus();
+        dialogs.chooseFile(page);
+        form.writePage();
+        QCOMPARE(dialogs.messageBoxes.size(), 2); // the completion, then the refusal
+        QVERIFY2(dialogs.messageBoxes.last().text.startsWith(u"題名に"_s),
+                 qPrintable(dialogs.messageBoxes.last().text));
+        QVERIFY(ReadBytes(page).contains("<TITLE>"));
+        QCOMPARE(form.focusWidget(), controls.title);
     }
 
     void failedOutputShowsTheReasonAndNoCompletion()

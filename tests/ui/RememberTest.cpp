@@ -122,6 +122,7 @@ class RememberTest : public QObject {
             QCOMPARE(controls.headwordTag->text(), u"【"_s);
             controls.headwordTag->setText(u"<B>"_s);
             controls.omitReadings->setChecked(true);
+            controls.title->setText(u"用語集"_s);
             PageEncodingChoice(controls, u"UTF-8"_s)->trigger();
             WorkItem(controls, u"いまの設定を既定にする"_s)->trigger();
         }
@@ -130,11 +131,14 @@ class RememberTest : public QObject {
             const MainWindowControls controls(third);
             QCOMPARE(controls.headwordTag->text(), u"<B>"_s);
             QVERIFY(controls.omitReadings->isChecked());
+            QCOMPARE(controls.title->text(), u"用語集"_s);
+            QCOMPARE(third.session().pageChoices().title, "用語集");
             QVERIFY(PageEncodingChoice(controls, u"UTF-8"_s)->isChecked());
             QCOMPARE(third.session().tags().headwordOpen, u"<B>"_s);
             QCOMPARE(third.session().pageEncodingChoice(), TextEncoding::Utf8);
             WorkItem(controls, u"既定の設定に戻す"_s)->trigger();
             QCOMPARE(controls.headwordTag->text(), u"【"_s);
+            QCOMPARE(controls.title->text(), QString());
             QVERIFY(PageEncodingChoice(controls, u"単語帳と同じ"_s)->isChecked());
         }
         MainWindow fourth(nullptr, MainWindow::OtherWindows::WithThisOne, settings);

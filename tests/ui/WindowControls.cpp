@@ -78,6 +78,9 @@ MainWindowControls::MainWindowControls(const MainWindow &window)
       readingClosingTag(EditBesideLabel(window, u"読み"_s, u"閉じタグ"_s)),
       headwordTag(EditBesideLabel(window, u"見出し語"_s, u"タグ"_s)),
       headwordClosingTag(EditBesideLabel(window, u"見出し語"_s, u"閉じタグ"_s)),
+      title(qobject_cast<QLineEdit *>(
+          Child<QLabel>(window, u"題名"_s, [](const QLabel &label) { return label.text() == u"題名"_s; })
+              ->buddy())),
       omitReadings(
           Child<QCheckBox>(GroupBox(window, u"読み"_s), u"読みを出力しない(&P)"_s,
                            [](const QCheckBox &box) { return box.text() == u"読みを出力しない(&P)"_s; })),

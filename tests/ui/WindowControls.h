@@ -23,6 +23,7 @@ struct MainWindowControls {
     QLineEdit *readingClosingTag;
     QLineEdit *headwordTag;
     QLineEdit *headwordClosingTag;
+    QLineEdit *title; // the edit of the label 題名
     QCheckBox *omitReadings;
     QLabel *statusPanel;
     StatusMessage *statusMessage; // the panel beside the count, hidden while empty
