@@ -409,6 +409,9 @@ class RememberedSettingsTest : public QObject {
     // A link to a file of the user's is written through and stays a link.
     void aLinkToARegularFileIsWrittenThrough()
     {
+#ifdef Q_OS_WIN
+        QSKIP("QFile::link makes a shortcut file on Windows, not a link the system follows");
+#endif
         WordListFolder folder;
         const QString real = folder.write(u"real.ini"_s, kStoredText);
         const QString file = folder.path(u"quolma.ini"_s);
