@@ -1,6 +1,8 @@
 // A template's say over the page's encoding, through the pipeline both
 // programs write with: the list and the tags follow its declaration, and what
 // the page cannot hold is refused with nothing written.
+#include "WordListFile.h"
+
 #include "core/list/WordListReader.h"
 #include "core/page/PageChoices.h"
 #include "core/pipeline/Pipeline.h"
@@ -93,22 +95,15 @@ class TemplatePipelineTest : public QObject {
         QFETCH(QByteArray, pageTemplate);
         QFETCH(int, chosen);
         QFETCH(QString, refused);
-        QTemporaryDir dir;
-        const auto write = [&](const QString &name, const QByteArray &bytes) {
-            QFile file(dir.filePath(name));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(bytes);
-        };
-        write(u"words.txt"_s, "*\x82\xa0#\x88\xa4\r\n"); // Shift_JIS: あ#愛
-        write(u"site.html"_s, pageTemplate);
+        WordListFolder folder;
         WordListSession session;
-        QVERIFY(session.load(dir.filePath(u"words.txt"_s)).ok());
+        QVERIFY(session.load(folder.write(u"words.txt"_s, "*\x82\xa0#\x88\xa4\r\n")).ok()); // あ#愛
         if (chosen >= 0)
             session.setPageEncodingChoice(static_cast<TextEncoding>(chosen));
-        session.setPageTemplate(dir.filePath(u"site.html"_s));
+        session.setPageTemplate(folder.write(u"site.html"_s, pageTemplate));
 
         const std::optional<Failure> checked = session.checkPageTemplate();
-        const WriteOutcome written = session.writePage(dir.filePath(u"page.html"_s));
+        const WriteOutcome written = session.writePage(folder.path(u"page.html"_s));
 
         QCOMPARE(written.ok(), refused.isEmpty());
         QCOMPARE(checked.has_value(), !refused.isEmpty());
