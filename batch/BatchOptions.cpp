@@ -123,7 +123,9 @@ bool AllDigits(const std::string &value)
 std::optional<std::string> TakeChoice(const ChoiceDeclaration &choice, const std::vector<std::string> &values,
                                       PageChoices &choices)
 {
-    const std::string &value = values.back();
+    // A flag is given with no value; an option given twice takes its last.
+    static const std::string kNone;
+    const std::string &value = values.empty() ? kNone : values.back();
     switch (choice.kind) {
     case ChoiceKind::Flag:
         choices.*choice.flag = true;
