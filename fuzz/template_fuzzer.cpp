@@ -34,11 +34,12 @@ std::size_t CountOf(std::string_view text, std::string_view marker)
     return count;
 }
 
-// The template's text with every marker replaced as an empty list's page has it.
-std::string EmptyListPage(std::string text)
+// The template's text with every marker replaced as an empty list's page,
+// titled `title`, has it.
+std::string EmptyListPage(std::string text, std::string_view title)
 {
     const std::pair<std::string_view, std::string_view> replacements[] = {
-        {kEntriesMarker, ""}, {kIndexMarker, ""}, {kCountMarker, "0"}};
+        {kEntriesMarker, ""}, {kIndexMarker, ""}, {kCountMarker, "0"}, {kTitleMarker, title}};
     std::string out;
     for (std::size_t p = 0; p < text.size();) {
         bool replaced = false;
@@ -88,13 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         entriesMarkers += part.marker == PageTemplate::Marker::Entries ? 1 : 0;
     FUZZ_CHECK(entriesMarkers == 1, std::to_string(entriesMarkers) + " entries markers in the parts");
 
-    const PageOptions options{.kanaIndex = (choice & 2) != 0, .pageTemplate = &*frame};
+    // A title, as the page's bytes already escaped, or none.
+    const std::string_view title = (choice & 4) != 0 ? "A&amp;B" : "";
+    const PageOptions options{.kanaIndex = (choice & 2) != 0, .pageTemplate = &*frame, .title = title};
     std::istringstream none(pageEncoding == TextEncoding::Utf8 ? "\xEF\xBB\xBF" : "");
     const WordList empty = ReadWordList(none); // in the page's encoding, as the pipeline gives it
     const std::string page = PageHtml(empty, TagSettings{}, options);
     if (read->encoding == pageEncoding) {
         const std::string mark = read->marked && pageEncoding == TextEncoding::Utf8 ? "\xEF\xBB\xBF" : "";
-        const std::string expected = mark + EmptyListPage(read->bytes);
+        const std::string expected = mark + EmptyListPage(read->bytes, title);
         FUZZ_CHECK(page == expected, "the page " + escaped(page) + ", expected " + escaped(expected));
     }
     return 0;
