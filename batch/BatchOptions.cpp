@@ -15,15 +15,15 @@ namespace {
 // The scanner's view of the table: each option by its names, and whether it takes a value.
 std::vector<OptionSpec> OptionSpecs()
 {
-    std::vector<OptionSpec> specs;
+    std::vector<OptionSpec> options;
     for (const ChoiceDeclaration &choice : ChoiceTable()) {
-        OptionSpec spec{{}, choice.takesValue()};
+        OptionSpec option{{}, choice.takesValue()};
         if (!choice.shortOption.empty())
-            spec.names.emplace_back(choice.shortOption);
-        spec.names.emplace_back(choice.longOption);
-        specs.push_back(std::move(spec));
+            option.names.emplace_back(choice.shortOption);
+        option.names.emplace_back(choice.longOption);
+        options.push_back(std::move(option));
     }
-    return specs;
+    return options;
 }
 
 std::string Lower(std::string text)

@@ -1,7 +1,5 @@
 #include "core/page/ChoiceTable.h"
 
-#include <algorithm>
-
 namespace {
 
 // A --help line that goes on: indented to the column the texts start at.
@@ -103,11 +101,4 @@ const ChoiceDeclaration kChoices[] = {
 std::span<const ChoiceDeclaration> ChoiceTable()
 {
     return kChoices;
-}
-
-const ChoiceDeclaration *FindChoice(std::string_view longOption)
-{
-    const auto found = std::find_if(std::begin(kChoices), std::end(kChoices),
-                                    [&](const ChoiceDeclaration &c) { return c.longOption == longOption; });
-    return found == std::end(kChoices) ? nullptr : &*found;
 }

@@ -55,11 +55,7 @@ struct ChoiceDeclaration {
     // The names the option is known by, the short one first.
     std::string key() const { return std::string(shortOption.empty() ? longOption : shortOption); }
     bool takesValue() const { return !valueName.empty(); }
-    std::size_t valueCount() const { return kind == ChoiceKind::TagPair ? 2 : takesValue() ? 1 : 0; }
 };
 
 // Every option, in the order --help lists them.
 std::span<const ChoiceDeclaration> ChoiceTable();
-
-// The option of that long name; nullptr when there is none.
-const ChoiceDeclaration *FindChoice(std::string_view longOption);

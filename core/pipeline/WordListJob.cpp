@@ -35,15 +35,10 @@ const WordList &WordListJob::load(const ListInput &input)
         LoadWordList(input, {.encoding = choices_.listEncoding, .maxEntries = choices_.maxEntries});
     // The file read may have been saved over since: its identity decides.
     if (page_)
-        refuseListItself(*page_, &loaded);
+        RefuseWordListItself(*page_, {}, &loaded);
     list_ = std::move(loaded);
     source_ = input;
     return *list_;
-}
-
-void WordListJob::refuseListItself(const PageOutput &page, const WordList *list) const
-{
-    RefuseWordListItself(page, {}, list);
 }
 
 std::filesystem::path WordListJob::pageFile() const
@@ -59,7 +54,7 @@ const WordList &WordListJob::listOrEmpty() const
 
 void WordListJob::write(const PageOutput &page)
 {
-    refuseListItself(page, list_ ? &*list_ : nullptr);
+    RefuseWordListItself(page, {}, list_ ? &*list_ : nullptr);
     OutputPage(page, listOrEmpty(), choices_);
     page_ = page;
 }

@@ -81,9 +81,6 @@ class WordListJob {
     void checkTemplate() const;
 
   private:
-    // The refusal of a page that would be written over the list: by the
-    // name the list is read by, and once loaded, by the file it was read from.
-    void refuseListItself(const PageOutput &page, const WordList *list) const;
     const WordList &listOrEmpty() const;
     // The page's file; empty for standard output or no page.
     std::filesystem::path pageFile() const;

@@ -139,8 +139,7 @@ std::string ReadAll(const fs::path &file)
 std::string WholeListPage(const WordList &list, const PageChoices &choices)
 {
     const PreparedPage prepared = PreparePage(list, choices);
-    return PageHtml(ConvertWordList(list, prepared.encoding), prepared.tags,
-                    prepared.options());
+    return PageHtml(ConvertWordList(list, prepared.encoding), prepared.tags, prepared.options());
 }
 
 // The page sent a part at a time, its entries converted as they go.
@@ -149,8 +148,7 @@ std::string SentPage(const WordList &list, const PageChoices &choices)
     const PreparedPage prepared = PreparePage(list, choices);
     ConvertedEntries entries(list, prepared.encoding);
     std::string page;
-    SendPage(entries, prepared.tags, prepared.encoding,
-             prepared.options(),
+    SendPage(entries, prepared.tags, prepared.encoding, prepared.options(),
              [&page](std::span<const std::string_view> part) {
                  for (std::string_view piece : part)
                      page += piece;
